@@ -1,0 +1,27 @@
+# Every library comes from Debian's packages (scripts/install-deps).
+find_package(Threads REQUIRED)
+find_package(SDL2 2.26 CONFIG REQUIRED)
+find_package(SDL2_mixer 2.6 CONFIG REQUIRED)
+find_package(nlohmann_json 3.11 CONFIG REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(spdlog CONFIG REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib>=0.11)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+
+# Debian's BulletConfig.cmake yields relative include paths; CMake's own module works.
+find_package(Bullet REQUIRED)
+add_library(lb_bullet INTERFACE)
+target_include_directories(lb_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(lb_bullet INTERFACE ${BULLET_LIBRARIES})
+
+if(LB_BUILD_TESTS OR LB_BUILD_BENCH)
+  find_package(GTest CONFIG REQUIRED)
+  find_package(benchmark CONFIG REQUIRED)
+endif()
