@@ -39,7 +39,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 Status Write(const std::filesystem::path& path, std::span<const std::byte> bytes) {
     const std::filesystem::path folder = path.parent_path();
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (folder / fmt::format(".{}.XXXXXX", path.filename().string())).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return SystemError("create temporary for", path);
     const std::filesystem::path temporary = pattern;
