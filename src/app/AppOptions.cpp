@@ -1,0 +1,40 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/Version.h"
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
+    AppOptions options;
+    CLI::App app{"Lantern Bay: a coin-pusher arcade game.", "lanternbay"};
+    app.set_version_flag("--version", fmt::format("lanternbay {}", kGameVersion));
+    app.add_flag("--headless", options.headless, "Run without a window or sound, as fast as possible, and print a JSON summary");
+    app.add_option("--seconds", options.seconds, "Game seconds to run (headless: required)")->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", options.seed, "Random seed, for a reproducible run");
+    app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: $XDG_DATA_HOME/lanternbay)");
+    app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")->check(CLI::ExistingFile);
+    app.add_option("--autoplay", options.autoplayRate, "Tap this many times a second at random playfield points")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")->check(CLI::NonNegativeNumber);
+    auto* screenshot = app.add_option("--screenshot", options.screenshotFile, "Save the frame at --at seconds as PNG and exit");
+    app.add_option("--at", options.screenshotAt, "Game seconds at which --screenshot is taken")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
+    screenshot->excludes("--headless");
+
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, app.help()};
+    } catch (const CLI::CallForVersion&) {
+        return {std::nullopt, 0, app.version()};
+    } catch (const CLI::ParseError& error) {
+        return {std::nullopt, 2, fmt::format("lanternbay: {}\nRun with --help for the options.", error.what())};
+    }
+    if (options.headless && options.seconds <= 0.0) {
+        return {std::nullopt, 2, "lanternbay: --headless needs --seconds S (game seconds to run)"};
+    }
+    return {options, 0, {}};
+}

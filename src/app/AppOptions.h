@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    double seconds = 0.0;               ///< game seconds to run; 0 in a window means until closed
+    std::optional<std::uint32_t> seed;  ///< random seed; absent: from the clock
+    std::string dataDir;                ///< empty: the default data folder
+    std::string settingsFile;           ///< empty: the compiled-in defaults
+    double autoplayRate = 0.0;          ///< taps per second at random playfield points
+    int startCoins = -1;                ///< coins on the playfield at start; -1: the scene's own bed
+    std::string screenshotFile;         ///< with screenshotAt: save this frame as PNG and exit
+    double screenshotAt = 0.0;
+};
+
+/// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).
+struct ParsedOptions {
+    std::optional<AppOptions> options;
+    int exitCode = 0;
+    std::string message;
+};
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments);

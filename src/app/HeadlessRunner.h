@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class Engine;
+
+/// Figures of a headless run.
+struct RunStats {
+    std::int64_t frames = 0;
+    double gameSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double meanFrameMs = 0.0;
+    double worstFrameMs = 0.0;
+};
+
+/// Runs frames of a fixed length until `gameSeconds` of game time have passed (or the game quits), as
+/// fast as the machine allows. `beforeFrame` runs at the start of each frame (e.g. to script taps).
+RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame = {});

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+
+namespace {
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    bool runs;
+    const char* name;
+};
+
+class AppOptionsUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(AppOptionsUsage, ExitsWithTheDocumentedCode) {
+    const ParsedOptions parsed = ParseAppOptions(GetParam().arguments);
+    EXPECT_EQ(parsed.options.has_value(), GetParam().runs) << parsed.message;
+    EXPECT_EQ(parsed.exitCode, GetParam().exitCode);
+    if (!GetParam().runs) EXPECT_FALSE(parsed.message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, AppOptionsUsage,
+    testing::Values(UsageCase{{"--headless", "--seconds", "5", "--seed", "3"}, 0, true, "HeadlessRun"},
+                    UsageCase{{}, 0, true, "Window"}, UsageCase{{"--help"}, 0, false, "Help"},
+                    UsageCase{{"--version"}, 0, false, "Version"}, UsageCase{{"--bogus"}, 2, false, "UnknownOption"},
+                    UsageCase{{"--headless"}, 2, false, "HeadlessWithoutSeconds"},
+                    UsageCase{{"--headless", "--seconds", "-1"}, 2, false, "NegativeSeconds"},
+                    UsageCase{{"--seconds", "abc"}, 2, false, "NotANumber"},
+                    UsageCase{{"--at", "3"}, 2, false, "AtWithoutScreenshot"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppOptions, ReadsEveryValue) {
+    const ParsedOptions parsed = ParseAppOptions({"--headless", "--seconds", "90", "--seed", "42", "--autoplay", "2.5",
+                                                  "--coins", "500", "--data-dir", "/tmp/lb"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_DOUBLE_EQ(parsed.options->seconds, 90.0);
+    EXPECT_EQ(parsed.options->seed, 42u);
+    EXPECT_DOUBLE_EQ(parsed.options->autoplayRate, 2.5);
+    EXPECT_EQ(parsed.options->startCoins, 500);
+    EXPECT_EQ(parsed.options->dataDir, "/tmp/lb");
+}
+
+}  // namespace
