@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+
+/// The keys the game reads. Letters and digits are the keyboard's main block.
+enum class KeyCode {
+    None,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Count
+};
+
+inline constexpr std::size_t kKeyCodeCount = static_cast<std::size_t>(KeyCode::Count);
