@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Result.h"
+#include "platform/storage/SqliteStatement.h"
+
+class SqliteDatabase;
+
+/// The game's key-value preferences: integers and strings in a SQLite file in the data folder. Every write
+/// is committed at once, so it survives the game being killed right after; `Save` also flushes it to the
+/// disk. A key holds one value: writing an integer replaces a string under the same key and back.
+/// Main thread only. Game code reaches the installed store through `Preferences`.
+class PreferenceStore {
+public:
+    /// Creates the file when missing; a damaged file is moved aside and the store starts empty.
+    static Result<std::unique_ptr<PreferenceStore>> Open(const std::filesystem::path& path);
+    /// Nothing reaches the disk (tests, or the game when the data folder cannot be written).
+    static Result<std::unique_ptr<PreferenceStore>> OpenInMemory();
+
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+    /// Uninstalls itself from `Preferences` when it is the installed store.
+    ~PreferenceStore();
+
+    bool HasKey(std::string_view key) const;
+    /// `defaultValue` when the key is absent or holds a string.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    /// `defaultValue` when the key is absent or holds an integer.
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    Status SetInt(std::string_view key, int value);
+    Status SetString(std::string_view key, std::string_view value);
+    /// Removing an absent key succeeds.
+    Status DeleteKey(std::string_view key);
+    /// Flushes every write so far to the disk (a crash never needed it; a power cut does).
+    Status Save();
+
+private:
+    PreferenceStore(std::unique_ptr<SqliteDatabase> database, SqliteStatement select, SqliteStatement upsert,
+                    SqliteStatement remove);
+    static Result<std::unique_ptr<PreferenceStore>> Create(Result<std::unique_ptr<SqliteDatabase>> opened);
+
+    // Leaves `select` on the row of `key`; false when absent or unreadable. The caller resets `select`.
+    bool FindValue(std::string_view key) const;
+    Status Write(std::string_view key, SqliteStatement& statement);
+
+    std::unique_ptr<SqliteDatabase> database;
+    // Compiled once: a write is one bound statement, cheap enough for every coin.
+    mutable SqliteStatement select;
+    SqliteStatement upsert;
+    SqliteStatement remove;
+};
