@@ -1,0 +1,523 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ConvexHullCollider.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/PhysicsBody.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+// A pair starts touching within this gap and stays touching while its manifold keeps any point, so a coin
+// resting on the floor reports one enter, not one per jitter.
+constexpr float kEnterDistance = 0.005f;
+
+PhysicsWorld* current = nullptr;
+
+btTransform PoseOf(const Transform& transform) {
+    return btTransform(ToBt(transform.rotation()), ToBt(transform.position()));
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t{a} << 32) | b;
+}
+
+// A margin that never exceeds a quarter of the thinnest half extent: thin coins keep their true shape.
+float MarginFor(float smallestHalfExtent) { return std::clamp(smallestHalfExtent * 0.25f, 0.001f, 0.04f); }
+
+struct NewContact {
+    std::uint64_t order;
+    Handle<GameObject> a;
+    Handle<GameObject> b;
+    Handle<Rigidbody> bodyA;
+    Handle<Rigidbody> bodyB;
+    glm::vec3 velocityA;
+    glm::vec3 velocityB;
+    std::vector<ContactPoint> pointsOnA;  // normals pointing from b towards a
+};
+
+glm::vec3 VelocityOf(const PhysicsBody& body) {
+    const btRigidBody* rigid = body.rigid();
+    return rigid ? ToGlm(rigid->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    PhysicsSettings settings;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    // Bodies and static colliders in the order they asked to join, which makes the older object hear first.
+    struct PendingBuild {
+        Handle<Rigidbody> rigidbody;
+        Handle<Collider> collider;
+    };
+    std::vector<PendingBuild> pendingBuilds;
+    std::map<std::tuple<int, float, float, float>, std::unique_ptr<btCollisionShape>> sharedShapes;
+    std::unordered_set<std::uint64_t> touching;
+    std::unordered_set<std::uint64_t> touchingNext;
+    std::array<std::uint32_t, 32> layerMasks;
+    double accumulator = 0.0;
+    std::uint32_t nextSerial = 1;
+    std::int64_t steps = 0;
+
+    explicit Impl(PhysicsSettings s) : settings(s) {
+        // A flat coin needs a full contact patch at once; one new point per step makes it rock at rest.
+        configuration.setConvexConvexMultipointIterations();
+        layerMasks.fill(0xffffffffu);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = settings.solverIterations;
+    }
+
+    ~Impl() {
+        for (auto& body : bodies) world.removeCollisionObject(body->object.get());
+    }
+
+    btCollisionShape* SharedShape(int kind, glm::vec3 dims) {
+        auto& slot = sharedShapes[{kind, dims.x, dims.y, dims.z}];
+        if (!slot) {
+            if (kind == static_cast<int>(ColliderShape::Box)) {
+                slot = std::make_unique<btBoxShape>(ToBt(dims * 0.5f));
+            } else {
+                const float radius = dims.x;
+                const float halfHeight = dims.y * 0.5f;
+                auto cylinder = std::make_unique<btCylinderShape>(btVector3(radius, halfHeight, radius));
+                cylinder->setMargin(MarginFor(std::min(radius, halfHeight)));
+                slot = std::move(cylinder);
+            }
+        }
+        return slot.get();
+    }
+
+    // The shape of one collider in its own frame (without its center), scaled by `scale`.
+    btCollisionShape* ShapeOf(const Collider& collider, glm::vec3 scale, PhysicsBody& body) {
+        switch (collider.shape()) {
+            case ColliderShape::Box: {
+                const auto& box = static_cast<const BoxCollider&>(collider);
+                return SharedShape(static_cast<int>(ColliderShape::Box), glm::abs(box.size * scale));
+            }
+            case ColliderShape::Cylinder: {
+                const auto& cylinder = static_cast<const CylinderCollider&>(collider);
+                const float radialScale = std::max(std::fabs(scale.x), std::fabs(scale.z));
+                return SharedShape(static_cast<int>(ColliderShape::Cylinder),
+                                   glm::vec3(cylinder.radius * radialScale, cylinder.height * std::fabs(scale.y), 0));
+            }
+            case ColliderShape::ConvexHull: {
+                const auto& hull = static_cast<const ConvexHullCollider&>(collider);
+                auto shape = std::make_unique<btConvexHullShape>();
+                for (const glm::vec3& point : hull.points) shape->addPoint(ToBt(point * scale), false);
+                shape->recalcLocalAabb();
+                shape->setMargin(0.01f);
+                btCollisionShape* raw = shape.get();
+                body.ownedShapes.push_back(std::move(shape));
+                return raw;
+            }
+        }
+        return nullptr;
+    }
+
+    PhysicsBody& AddRecord(std::unique_ptr<PhysicsBody> body) {
+        body->serial = nextSerial++;
+        body->index = bodies.size();
+        body->object->setUserPointer(body.get());
+        bodies.push_back(std::move(body));
+        return *bodies.back();
+    }
+
+    void RemoveRecord(PhysicsBody& body) {
+        world.removeCollisionObject(body.object.get());
+        const std::size_t index = body.index;
+        std::swap(bodies[index], bodies.back());
+        bodies[index]->index = index;
+        bodies.pop_back();
+    }
+
+    int GroupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
+    int MaskOf(int layer) const { return static_cast<int>(layerMasks[static_cast<std::size_t>(layer & 31)]); }
+
+    // Colliders that make up `rigidbody`: on its object and below, but not under a nested body.
+    void GatherColliders(GameObject& node, const Rigidbody& rigidbody, std::vector<Collider*>& out) {
+        if (!node.activeInHierarchy() || node.isDestroyed()) return;
+        if (Rigidbody* nested = node.GetComponent<Rigidbody>(); nested && nested != &rigidbody) return;
+        for (Collider* collider : node.GetComponents<Collider>()) {
+            if (collider->enabled()) out.push_back(collider);
+        }
+        for (GameObject* child : node.transform().children()) GatherColliders(*child, rigidbody, out);
+    }
+
+    void BuildBody(Rigidbody& rigidbody) {
+        GameObject& object = rigidbody.gameObject();
+        glm::vec3 keptVelocity = rigidbody.pendingVelocity;
+        glm::vec3 keptAngular = rigidbody.pendingAngularVelocity;
+        if (rigidbody.body) {
+            keptVelocity = rigidbody.velocity();
+            keptAngular = rigidbody.angularVelocity();
+            RemoveRecord(*rigidbody.body);
+            rigidbody.body = nullptr;
+        }
+        if (!rigidbody.isActiveAndEnabled() || object.isDestroyed()) return;
+        std::vector<Collider*> colliders;
+        GatherColliders(object, rigidbody, colliders);
+        if (colliders.empty()) return;
+
+        auto body = std::make_unique<PhysicsBody>();
+        const glm::vec3 scale = object.transform().lossyScale();
+        const Collider& first = *colliders.front();
+        if (colliders.size() == 1 && &first.gameObject() == &object && first.center == glm::vec3(0.0f)) {
+            body->shape = ShapeOf(first, scale, *body);
+            body->partObjects.emplace_back(&object);
+        } else {
+            auto compound = std::make_unique<btCompoundShape>();
+            const Transform& root = object.transform();
+            for (Collider* collider : colliders) {
+                const Transform& part = collider->gameObject().transform();
+                const glm::vec3 partScale = part.lossyScale();
+                const glm::vec3 localPosition = root.InverseTransformPoint(part.TransformPoint(collider->center));
+                const glm::quat localRotation = glm::inverse(root.rotation()) * part.rotation();
+                btTransform offset(ToBt(localRotation), ToBt(localPosition));
+                compound->addChildShape(offset, ShapeOf(*collider, partScale, *body));
+                body->partObjects.emplace_back(&collider->gameObject());
+            }
+            body->shape = compound.get();
+            body->ownedShapes.push_back(std::move(compound));
+        }
+
+        body->kinematic = rigidbody.isKinematic;
+        const float mass = rigidbody.isKinematic ? 0.0f : std::max(rigidbody.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) body->shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body->shape, inertia);
+        info.m_startWorldTransform = PoseOf(object.transform());
+        info.m_friction = first.friction;
+        info.m_restitution = first.restitution;
+        info.m_linearDamping = std::clamp(rigidbody.linearDamping, 0.0f, 1.0f);
+        info.m_angularDamping = std::clamp(rigidbody.angularDamping, 0.0f, 1.0f);
+        info.m_linearSleepingThreshold = rigidbody.sleepLinearSpeed;
+        info.m_angularSleepingThreshold = rigidbody.sleepAngularSpeed;
+        auto rigid = std::make_unique<btRigidBody>(info);
+        if (rigidbody.isKinematic) {
+            rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid->setActivationState(DISABLE_DEACTIVATION);
+        }
+        if (!rigidbody.useGravity) rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (rigidbody.continuousCollision) {
+            btVector3 aabbMin, aabbMax;
+            body->shape->getAabb(btTransform::getIdentity(), aabbMin, aabbMax);
+            const btVector3 extent = aabbMax - aabbMin;
+            const float thinnest = std::min({extent.x(), extent.y(), extent.z()});
+            rigid->setCcdMotionThreshold(thinnest * 0.5f);
+            rigid->setCcdSweptSphereRadius(thinnest * 0.4f);
+        }
+        body->owner = &object;
+        body->rigidbody = &rigidbody;
+        body->syncedVersion = object.transform().poseVersion();
+        btRigidBody* raw = rigid.get();
+        body->object = std::move(rigid);
+        world.addRigidBody(raw, GroupOf(object.layer), MaskOf(object.layer));
+        if (!rigidbody.useGravity) raw->setGravity(btVector3(0, 0, 0));
+        PhysicsBody& added = AddRecord(std::move(body));
+        rigidbody.body = &added;
+        if (!rigidbody.isKinematic) {
+            raw->setLinearVelocity(ToBt(keptVelocity));
+            raw->setAngularVelocity(ToBt(keptAngular));
+            raw->applyCentralForce(ToBt(rigidbody.pendingForce));
+            raw->applyTorque(ToBt(rigidbody.pendingTorque));
+        }
+        rigidbody.pendingVelocity = rigidbody.pendingAngularVelocity = glm::vec3(0.0f);
+        rigidbody.pendingForce = rigidbody.pendingTorque = glm::vec3(0.0f);
+    }
+
+    PhysicsBody* FindStatic(const Collider& collider) const {
+        for (const auto& body : bodies) {
+            if (body->staticCollider.Get() == &collider) return body.get();
+        }
+        return nullptr;
+    }
+
+    btTransform StaticPose(const Collider& collider) const {
+        const Transform& transform = collider.gameObject().transform();
+        return btTransform(ToBt(transform.rotation()), ToBt(transform.TransformPoint(collider.center)));
+    }
+
+    void BuildStatic(Collider& collider) {
+        if (PhysicsBody* existing = FindStatic(collider)) RemoveRecord(*existing);
+        GameObject& object = collider.gameObject();
+        if (!collider.isActiveAndEnabled() || object.isDestroyed() || collider.attachedRigidbody()) return;
+        auto body = std::make_unique<PhysicsBody>();
+        body->shape = ShapeOf(collider, object.transform().lossyScale(), *body);
+        body->partObjects.emplace_back(&object);
+        auto staticObject = std::make_unique<btCollisionObject>();
+        staticObject->setCollisionShape(body->shape);
+        staticObject->setWorldTransform(StaticPose(collider));
+        staticObject->setFriction(collider.friction);
+        staticObject->setRestitution(collider.restitution);
+        body->owner = &object;
+        body->staticCollider = &collider;
+        body->syncedVersion = object.transform().poseVersion();
+        btCollisionObject* raw = staticObject.get();
+        body->object = std::move(staticObject);
+        world.addCollisionObject(raw, GroupOf(object.layer), MaskOf(object.layer));
+        AddRecord(std::move(body));
+    }
+
+    void BuildPending() {
+        // Swap first so a rebuild request made during a build is kept for next time.
+        std::vector<PendingBuild> builds;
+        builds.swap(pendingBuilds);
+        for (const PendingBuild& build : builds) {
+            if (Rigidbody* rigidbody = build.rigidbody.Get()) BuildBody(*rigidbody);
+            if (Collider* collider = build.collider.Get()) BuildStatic(*collider);
+        }
+    }
+
+    void SyncFromTransforms() {
+        for (const auto& body : bodies) {
+            GameObject* object = body->owner.Get();
+            if (!object) continue;
+            const Transform& transform = object->transform();
+            btRigidBody* rigid = body->rigid();
+            if (body->kinematic) {
+                rigid->setWorldTransform(PoseOf(transform));
+                continue;
+            }
+            if (transform.poseVersion() == body->syncedVersion) continue;
+            // Code moved the object: carry the body there, keeping its velocity.
+            body->syncedVersion = transform.poseVersion();
+            if (rigid) {
+                const btTransform pose = PoseOf(transform);
+                rigid->setWorldTransform(pose);
+                rigid->setInterpolationWorldTransform(pose);
+                rigid->activate(true);
+            } else if (Collider* collider = body->staticCollider.Get()) {
+                body->object->setWorldTransform(StaticPose(*collider));
+            }
+            world.updateSingleAabb(body->object.get());
+        }
+    }
+
+    void WriteBack() {
+        for (const auto& body : bodies) {
+            if (body->kinematic || !body->object->isActive()) continue;
+            btRigidBody* rigid = body->rigid();
+            GameObject* object = body->owner.Get();
+            if (!rigid || !object) continue;
+            const btTransform& pose = rigid->getWorldTransform();
+            Transform& transform = object->transform();
+            transform.SetPosition(ToGlm(pose.getOrigin()));
+            transform.SetRotation(ToGlm(pose.getRotation()));
+            body->syncedVersion = transform.poseVersion();
+        }
+    }
+
+    std::vector<NewContact> FindNewContacts() {
+        std::vector<NewContact> found;
+        touchingNext.clear();
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            const int count = manifold->getNumContacts();
+            if (count == 0) continue;
+            const auto* a = static_cast<const PhysicsBody*>(manifold->getBody0()->getUserPointer());
+            const auto* b = static_cast<const PhysicsBody*>(manifold->getBody1()->getUserPointer());
+            // The older body hears first, whatever order Bullet keeps the pair in.
+            const bool swapped = a->serial > b->serial;
+            if (swapped) std::swap(a, b);
+            const std::uint64_t key = PairKey(a->serial, b->serial);
+            const bool wasTouching = touching.count(key) > 0;
+            float closest = manifold->getContactPoint(0).getDistance();
+            for (int p = 1; p < count; ++p) closest = std::min(closest, manifold->getContactPoint(p).getDistance());
+            if (!wasTouching && closest > kEnterDistance) continue;
+            touchingNext.insert(key);
+            if (wasTouching) continue;
+            NewContact contact{key, a->owner, b->owner, a->rigidbody, b->rigidbody, VelocityOf(*a), VelocityOf(*b), {}};
+            for (int p = 0; p < count; ++p) {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                const glm::vec3 normalTowardsA = swapped ? -ToGlm(point.m_normalWorldOnB) : ToGlm(point.m_normalWorldOnB);
+                const btVector3& onA = swapped ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+                contact.pointsOnA.push_back({ToGlm(onA), normalTowardsA, point.getDistance()});
+            }
+            found.push_back(std::move(contact));
+        }
+        touching.swap(touchingNext);
+        std::sort(found.begin(), found.end(), [](const NewContact& x, const NewContact& y) { return x.order < y.order; });
+        return found;
+    }
+
+    static bool Gone(const Handle<GameObject>& a, const Handle<GameObject>& b) {
+        const GameObject* x = a.Get();
+        const GameObject* y = b.Get();
+        return !x || !y || x->isDestroyed() || y->isDestroyed();
+    }
+
+    // Every component of `self` hears of `other`; a handler that removes either ends the delivery.
+    static void Deliver(const NewContact& contact, bool toA) {
+        const Handle<GameObject>& self = toA ? contact.a : contact.b;
+        const Handle<GameObject>& other = toA ? contact.b : contact.a;
+        if (Gone(self, other)) return;
+        Collision collision;
+        collision.gameObject = other.Get();
+        collision.rigidbody = (toA ? contact.bodyB : contact.bodyA).Get();
+        collision.relativeVelocity = toA ? contact.velocityB - contact.velocityA : contact.velocityA - contact.velocityB;
+        collision.contacts = contact.pointsOnA;
+        if (!toA) {
+            for (ContactPoint& point : collision.contacts) point.normal = -point.normal;
+        }
+        std::vector<Handle<Component>> components;
+        for (const auto& component : self.Get()->components()) components.emplace_back(component.get());
+        for (const Handle<Component>& handle : components) {
+            if (Gone(self, other)) return;
+            if (Component* component = handle.Get()) ComponentEvents::CollisionEnter(*component, collision);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl(std::make_unique<Impl>(settings)) { current = this; }
+
+PhysicsWorld::~PhysicsWorld() {
+    if (current == this) current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return current; }
+
+void PhysicsWorld::Simulate() {
+    impl->accumulator += Time::deltaTime();
+    int stepsThisFrame = 0;
+    // The small tolerance keeps frames of exactly 1/60 s at exactly one step each despite rounding.
+    while (impl->accumulator >= kStep - 1e-6 && stepsThisFrame < impl->settings.maxStepsPerFrame) {
+        Step();
+        impl->accumulator -= kStep;
+        ++stepsThisFrame;
+    }
+    impl->accumulator = std::clamp(impl->accumulator, 0.0, static_cast<double>(kStep));
+}
+
+void PhysicsWorld::Step() {
+    impl->BuildPending();
+    impl->SyncFromTransforms();
+    impl->world.stepSimulation(kStep, 0, kStep);
+    ++impl->steps;
+    impl->WriteBack();
+    const std::vector<NewContact> contacts = impl->FindNewContacts();
+    for (const NewContact& contact : contacts) {
+        Impl::Deliver(contact, true);
+        Impl::Deliver(contact, false);
+    }
+}
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) { impl->world.setGravity(ToBt(gravity)); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    const auto bitA = 1u << (a & 31);
+    const auto bitB = 1u << (b & 31);
+    auto& maskA = impl->layerMasks[static_cast<std::size_t>(a & 31)];
+    auto& maskB = impl->layerMasks[static_cast<std::size_t>(b & 31)];
+    maskA = ignore ? (maskA & ~bitB) : (maskA | bitB);
+    maskB = ignore ? (maskB & ~bitA) : (maskB | bitA);
+    // Bodies already in the world take the new masks.
+    for (const auto& body : impl->bodies) {
+        btBroadphaseProxy* proxy = body->object->getBroadphaseHandle();
+        GameObject* owner = body->owner.Get();
+        if (proxy && owner) proxy->m_collisionFilterMask = impl->MaskOf(owner->layer);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return (impl->layerMasks[static_cast<std::size_t>(a & 31)] & (1u << (b & 31))) != 0;
+}
+
+namespace {
+
+struct LayerRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
+    LayerRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask)
+        : ClosestRayResultCallback(from, to), layerMask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* body = static_cast<const PhysicsBody*>(object->getUserPointer());
+        const GameObject* owner = body ? body->owner.Get() : nullptr;
+        return owner && !owner->isDestroyed() &&
+               (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    std::uint32_t layerMask;
+    int part = 0;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) const {
+    impl->BuildPending();
+    const float reach = std::min(maxDistance, 1e6f);
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.origin + glm::normalize(ray.direction) * reach);
+    LayerRayCallback callback(from, to, layerMask);
+    impl->world.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    const auto* body = static_cast<const PhysicsBody*>(callback.m_collisionObject->getUserPointer());
+    hit.point = ToGlm(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * reach;
+    const std::size_t part = static_cast<std::size_t>(std::max(callback.part, 0));
+    hit.gameObject = part < body->partObjects.size() ? body->partObjects[part].Get() : body->owner.Get();
+    if (!hit.gameObject) hit.gameObject = body->owner.Get();
+    hit.rigidbody = body->rigidbody.Get();
+    return true;
+}
+
+PhysicsStats PhysicsWorld::stats() const {
+    PhysicsStats stats;
+    for (const auto& body : impl->bodies) {
+        if (body->rigid()) {
+            ++stats.bodies;
+            if (body->object->isActive() && !body->kinematic) ++stats.awakeBodies;
+        } else {
+            ++stats.staticColliders;
+        }
+    }
+    stats.touchingPairs = static_cast<int>(impl->touching.size());
+    stats.steps = impl->steps;
+    return stats;
+}
+
+void PhysicsWorld::RequestBuild(Rigidbody& body) { impl->pendingBuilds.push_back({Handle<Rigidbody>(&body), {}}); }
+
+void PhysicsWorld::RequestBuild(Collider& collider) { impl->pendingBuilds.push_back({{}, Handle<Collider>(&collider)}); }
+
+void PhysicsWorld::Remove(Rigidbody& rigidbody) {
+    if (!rigidbody.body) return;
+    rigidbody.pendingVelocity = rigidbody.velocity();
+    rigidbody.pendingAngularVelocity = rigidbody.angularVelocity();
+    impl->RemoveRecord(*rigidbody.body);
+    rigidbody.body = nullptr;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    if (PhysicsBody* body = impl->FindStatic(collider)) impl->RemoveRecord(*body);
+}

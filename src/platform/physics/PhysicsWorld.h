@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+
+class Collider;
+class Rigidbody;
+struct RaycastHit;
+
+/// Tunable solver settings; the defaults are what the game ships with.
+struct PhysicsSettings {
+    int solverIterations = 10;
+    int maxStepsPerFrame = 3;  ///< a slower frame drops the rest of its time rather than spiral
+};
+
+/// Counts for benchmarks and the headless summary.
+struct PhysicsStats {
+    int bodies = 0;        ///< dynamic and kinematic
+    int awakeBodies = 0;
+    int staticColliders = 0;
+    int touchingPairs = 0;
+    std::int64_t steps = 0;
+};
+
+/// The Bullet world: steps at a fixed 1/60 s of scaled game time, keeps bodies and Transforms in step, and
+/// delivers collision enters after each step. One per engine.
+class PhysicsWorld final : public EngineSystem {
+public:
+    explicit PhysicsWorld(PhysicsSettings settings = {});
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    ~PhysicsWorld() override;
+
+    /// The world of the running engine, or null when it has none.
+    static PhysicsWorld* Current();
+
+    void Simulate() override;
+    /// One fixed step, then its collision enters (also used directly by benchmarks).
+    void Step();
+
+    void SetGravity(glm::vec3 gravity);
+    /// Layers a and b (0..31) stop colliding (or collide again).
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool LayersCollide(int a, int b) const;
+    /// The closest hit within `maxDistance` on a collider whose layer is in `layerMask`.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) const;
+    PhysicsStats stats() const;
+
+    // For Rigidbody and Collider.
+    void RequestBuild(Rigidbody& body);
+    void RequestBuild(Collider& collider);
+    void Remove(Rigidbody& body);
+    void Remove(Collider& collider);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+
+// Counts the collision enters its object hears of, by the other object's name. The list is shared so a test
+// can still read it after the recorder's object is gone.
+class ContactRecorder final : public ComponentT<ContactRecorder> {
+public:
+    std::shared_ptr<std::vector<std::string>> heard = std::make_shared<std::vector<std::string>>();
+    bool destroyOtherOnContact = false;
+    const std::vector<std::string>& others() const { return *heard; }
+    void OnCollisionEnter(const Collision& collision) override {
+        heard->push_back(collision.gameObject->name);
+        if (destroyOtherOnContact) Destroy(collision.gameObject);
+    }
+};
+
+class PhysicsTest : public testing::Test {
+protected:
+    PhysicsTest() { world = &engine.AddSystem(std::make_unique<PhysicsWorld>()); }
+
+    GameObject* Floor(int layer = 0) {
+        GameObject* floor = scene.CreateObject("floor");
+        floor->layer = layer;
+        floor->transform().SetPosition({0, -0.25f, 0});
+        floor->AddComponent<BoxCollider>()->size = {10, 0.5f, 10};
+        return floor;
+    }
+
+    GameObject* Coin(const char* name, glm::vec3 position) {
+        GameObject* coin = scene.CreateObject(name);
+        coin->transform().SetPosition(position);
+        CylinderCollider* shape = coin->AddComponent<CylinderCollider>();
+        shape->radius = 0.25f;
+        shape->height = 0.06f;
+        Rigidbody* body = coin->AddComponent<Rigidbody>();
+        body->mass = 0.01f;
+        body->continuousCollision = true;
+        return coin;
+    }
+
+    void Run(float seconds) {
+        for (int frames = static_cast<int>(seconds * 60.0f + 0.5f); frames > 0; --frames) engine.Frame(1.0f / 60.0f);
+    }
+
+    Engine engine;
+    Scene& scene = engine.scene();
+    PhysicsWorld* world = nullptr;
+};
+
+TEST_F(PhysicsTest, CoinFallsAndRestsFlatOnTheFloor) {
+    Floor();
+    GameObject* coin = Coin("coin", {0, 5, 0});
+    Run(6.0f);
+    EXPECT_NEAR(coin->transform().position().y, 0.03f, 0.01f) << "neither sinking nor floating";
+    EXPECT_NEAR(glm::dot(coin->transform().up(), glm::vec3(0, 1, 0)), 1.0f, 1e-3f);
+    EXPECT_TRUE(coin->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(PhysicsTest, RestingCoinReportsOneEnterToEveryComponentOfBothObjects) {
+    GameObject* floor = Floor();
+    ContactRecorder* floorEars = floor->AddComponent<ContactRecorder>();
+    GameObject* coin = Coin("coin", {0, 1, 0});
+    ContactRecorder* first = coin->AddComponent<ContactRecorder>();
+    ContactRecorder* second = coin->AddComponent<ContactRecorder>();
+    Run(10.0f);
+    EXPECT_EQ(first->others(), std::vector<std::string>{"floor"});
+    EXPECT_EQ(second->others(), std::vector<std::string>{"floor"});
+    EXPECT_EQ(floorEars->others(), std::vector<std::string>{"coin"});
+}
+
+TEST_F(PhysicsTest, ObjectRemovedBeforeItsContactCausesNone) {
+    GameObject* floor = Floor();
+    ContactRecorder* floorEars = floor->AddComponent<ContactRecorder>();
+    GameObject* coin = Coin("coin", {0, 0.2f, 0});
+    Run(1.0f / 60.0f);  // the body joins the world
+    Destroy(coin);
+    Run(1.0f);
+    EXPECT_TRUE(floorEars->others().empty());
+}
+
+TEST_F(PhysicsTest, HandlerRemovingTheOtherStopsItsFurtherContacts) {
+    // Two coins land on the collector in the same step; the older object (the collector) hears first.
+    GameObject* trough = Floor();
+    ContactRecorder* collector = trough->AddComponent<ContactRecorder>();
+    collector->destroyOtherOnContact = true;
+    GameObject* a = Coin("a", {-1, 0.1f, 0});
+    const auto aHeard = a->AddComponent<ContactRecorder>()->heard;
+    Coin("b", {1, 0.1f, 0});
+    Run(2.0f);
+    EXPECT_EQ(collector->others(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(aHeard->empty()) << "a removed object hears nothing more, not even the pair's other half";
+}
+
+TEST_F(PhysicsTest, RaycastHitsOnlyTheMaskedLayer) {
+    Floor(3);
+    GameObject* blocker = scene.CreateObject("blocker");
+    blocker->layer = 5;
+    blocker->transform().SetPosition({0, 2, 0});
+    blocker->AddComponent<BoxCollider>();
+    const Ray down{{0, 10, 0}, {0, -1, 0}};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(down, hit, 100.0f, Physics::LayerBit(3)));
+    EXPECT_EQ(hit.gameObject->name, "floor");
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(down, hit, 100.0f, Physics::kAllLayers));
+    EXPECT_EQ(hit.gameObject->name, "blocker");
+    EXPECT_FALSE(Physics::Raycast(down, hit, 5.0f, Physics::LayerBit(3))) << "beyond the maximum distance";
+    EXPECT_FALSE(Physics::Raycast(down, hit, 100.0f, Physics::LayerBit(7)));
+}
+
+TEST_F(PhysicsTest, CompoundBodyRestsOnItsPartsAndRaycastNamesThePartHit) {
+    // A toy-vehicle-like body: a chassis with a cab on top, as child objects under one Rigidbody.
+    Floor();
+    GameObject* car = scene.CreateObject("car");
+    car->transform().SetPosition({0, 1, 0});
+    car->AddComponent<Rigidbody>()->mass = 0.2f;
+    GameObject* chassis = scene.CreateObject("chassis", car);
+    chassis->AddComponent<BoxCollider>()->size = {1.0f, 0.2f, 0.5f};
+    GameObject* cab = scene.CreateObject("cab", car);
+    cab->transform().SetLocalPosition({0, 0.2f, 0});
+    cab->AddComponent<BoxCollider>()->size = {0.5f, 0.2f, 0.4f};
+    Run(3.0f);
+    EXPECT_NEAR(car->transform().position().y, 0.1f, 0.01f) << "resting on the chassis, not the cab";
+    EXPECT_EQ(world->stats().bodies, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({{0, 5, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.gameObject, cab);
+    EXPECT_EQ(hit.rigidbody, car->GetComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::Raycast({{0.4f, 5, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.gameObject, chassis);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
+    Floor(2);
+    GameObject* coin = Coin("coin", {0, 1, 0});
+    coin->layer = 4;
+    world->IgnoreLayerCollision(2, 4);
+    Run(1.0f);
+    EXPECT_LT(coin->transform().position().y, -1.0f);
+}
+
+struct ForceCase {
+    ForceMode mode;
+    float expectedSpeed;  // after one step, for 1 kg and an input of 6
+    const char* name;
+};
+
+class AddForceModes : public PhysicsTest, public testing::WithParamInterface<ForceCase> {};
+
+TEST_P(AddForceModes, ChangeVelocityAsDocumented) {
+    GameObject* box = scene.CreateObject("box");
+    box->AddComponent<BoxCollider>();
+    Rigidbody* body = box->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    Run(1.0f / 60.0f);
+    body->AddForce({6, 0, 0}, GetParam().mode);
+    Run(1.0f / 60.0f);
+    EXPECT_NEAR(body->velocity().x, GetParam().expectedSpeed, 1e-4f);
+    Run(0.5f);
+    EXPECT_NEAR(body->velocity().x, GetParam().expectedSpeed, 1e-4f) << "a force lasts one step only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AddForceModes,
+                         testing::Values(ForceCase{ForceMode::Force, 6.0f / 60.0f, "Force"},
+                                         ForceCase{ForceMode::Acceleration, 6.0f / 60.0f, "Acceleration"},
+                                         ForceCase{ForceMode::Impulse, 6.0f, "Impulse"},
+                                         ForceCase{ForceMode::VelocityChange, 6.0f, "VelocityChange"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, TimeScaleZeroFreezesTheSimulation) {
+    Floor();
+    GameObject* coin = Coin("coin", {0, 3, 0});
+    Run(0.2f);
+    const glm::vec3 before = coin->transform().position();
+    Time::SetTimeScale(0.0f);
+    Run(1.0f);
+    EXPECT_EQ(coin->transform().position(), before);
+    Time::SetTimeScale(1.0f);
+    Run(0.2f);
+    EXPECT_LT(coin->transform().position().y, before.y);
+}
+
+TEST_F(PhysicsTest, KinematicPusherShovesWhatItMeets) {
+    Floor();
+    GameObject* pusher = scene.CreateObject("pusher");
+    pusher->transform().SetPosition({0, 0.3f, -2});
+    pusher->AddComponent<BoxCollider>()->size = {4, 0.6f, 1};
+    pusher->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* coin = Coin("coin", {0, 0.05f, -1});
+    Run(1.0f);
+    for (int frame = 0; frame < 120; ++frame) {
+        pusher->transform().SetPosition(pusher->transform().position() + glm::vec3(0, 0, 1.0f / 60.0f));
+        engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_GT(coin->transform().position().z, -0.4f) << "the coin moved ahead of the pusher's face";
+}
+
+TEST_F(PhysicsTest, MovingADynamicBodyByCodeTeleportsIt) {
+    Floor();
+    GameObject* coin = Coin("coin", {0, 1, 0});
+    Run(2.0f);
+    coin->transform().SetPosition({2, 1, 2});
+    Run(2.0f);
+    EXPECT_NEAR(coin->transform().position().x, 2.0f, 0.05f);
+    EXPECT_NEAR(coin->transform().position().y, 0.03f, 0.01f);
+}
+
+TEST_F(PhysicsTest, DeactivatedBodyLeavesTheWorldAndComesBack) {
+    Floor();
+    GameObject* coin = Coin("coin", {0, 2, 0});
+    Run(0.1f);
+    coin->SetActive(false);
+    const float y = coin->transform().position().y;
+    Run(1.0f);
+    EXPECT_EQ(coin->transform().position().y, y);
+    EXPECT_EQ(world->stats().bodies, 0);
+    coin->SetActive(true);
+    Run(3.0f);
+    EXPECT_NEAR(coin->transform().position().y, 0.03f, 0.01f);
+}
+
+}  // namespace
