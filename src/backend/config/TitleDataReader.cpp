@@ -35,7 +35,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (a[i] != b[i]) return false;
+        if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
 }
