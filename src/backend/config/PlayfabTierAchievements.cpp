@@ -2,9 +2,5 @@
 
 const std::vector<PlayfabAchievementsData>& PlayfabTierAchievements::GetAchievementByTier(
     const PlayerCountryTier tier) const {
-    switch (tier) {
-        case PlayerCountryTier::Tier1: return tier1Achievements;
-        case PlayerCountryTier::Tier2: return tier2Achievements;
-        default: return tier3Achievements;
-    }
+    return SelectByTier(tier, tier1Achievements, tier2Achievements, tier3Achievements);
 }

@@ -1,9 +1,5 @@
 #include "backend/config/PlayfabTierLevels.h"
 
 const std::vector<PlayfabLevelData>& PlayfabTierLevels::GetBlockersByTier(const PlayerCountryTier tier) const {
-    switch (tier) {
-        case PlayerCountryTier::Tier1: return tier1Level;
-        case PlayerCountryTier::Tier2: return tier2Level;
-        default: return tier3Level;
-    }
+    return SelectByTier(tier, tier1Level, tier2Level, tier3Level);
 }

@@ -54,7 +54,7 @@ TEST_P(ShippedTitleDataForCountry, AppliesCleanlyWithTheTablesOfTheTier) {
     EXPECT_EQ(config.playerTier, GetParam().tier);
     EXPECT_EQ(config.currentLevelData, config.playfabLevelData.GetBlockersByTier(GetParam().tier));
     EXPECT_EQ(config.currentAchievements, config.playfabAchievements.GetAchievementByTier(GetParam().tier));
-    EXPECT_EQ(config.titleGameVersion, "1.0.3");
+    EXPECT_EQ(config.titleGameVersion, LB_PROJECT_VERSION);
     EXPECT_FALSE(config.surpriseStages.empty());
 }
 
@@ -183,7 +183,7 @@ TEST(ShippedDefaults, AreTheShippedTablesOfAPlayerWithoutCountry) {
     EXPECT_EQ(defaults.currentAchievements, shipped.playfabAchievements.tier3Achievements);
     EXPECT_EQ(defaults.playfabGameSettings, shipped.playfabGameSettings);
     EXPECT_EQ(defaults.surpriseStages, shipped.surpriseStages);
-    EXPECT_EQ(defaults.titleGameVersion, "1.0.3");
+    EXPECT_EQ(defaults.titleGameVersion, LB_PROJECT_VERSION);
 }
 
 TEST(ShippedDefaults, CompiledInCopyMatchesTheFile) {
