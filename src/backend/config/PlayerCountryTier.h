@@ -10,8 +10,11 @@ enum class PlayerCountryTier : std::int32_t { None = 0, Tier1 = 1, Tier2 = 2, Ti
 template <class Value>
 const Value& SelectByTier(const PlayerCountryTier tier, const Value& tier1, const Value& tier2, const Value& tier3) {
     switch (tier) {
-        case PlayerCountryTier::Tier1: return tier1;
-        case PlayerCountryTier::Tier2: return tier2;
-        default: return tier3;
+        case PlayerCountryTier::Tier1:
+            return tier1;
+        case PlayerCountryTier::Tier2:
+            return tier2;
+        default:
+            return tier3;
     }
 }

@@ -22,10 +22,10 @@ struct RemoteConfig {
     PlayfabTierLevels playfabLevelData;
     std::vector<PlayfabAchievementsData> currentAchievements;  ///< the achievement table of `playerTier`
     PlayfabTierAchievements playfabAchievements;
-    PlayfabTiers playfabTiers;  ///< never part of the defaults: only title data lists countries
+    PlayfabTiers playfabTiers;                          ///< never part of the defaults: only title data lists countries
     std::vector<PlayfabSurpriseStages> surpriseStages;  ///< in the order given
-    PlayfabGameSettings playfabGameSettings;  ///< updated in place, so references to it see new values
-    std::optional<std::string> titleGameVersion;  ///< absent differs from every installed version
+    PlayfabGameSettings playfabGameSettings;            ///< updated in place, so references to it see new values
+    std::optional<std::string> titleGameVersion;        ///< absent differs from every installed version
 
     bool operator==(const RemoteConfig&) const = default;
 };

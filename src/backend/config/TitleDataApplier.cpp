@@ -62,9 +62,9 @@ struct KeyStep {
 
 // The tier comes before the tables, so that they are picked with the tier of this same reply.
 constexpr KeyStep kSteps[] = {
-    {"GameSettings", ApplyGameSettings},         {"Tiers", ApplyTiers},
-    {"TierLevels", ApplyTierLevels},             {"TierAchievements", ApplyTierAchievements},
-    {"GameVersionChecker", ApplyGameVersion},    {"SurpriseStages", ApplySurpriseStages},
+    {"GameSettings", ApplyGameSettings},      {"Tiers", ApplyTiers},
+    {"TierLevels", ApplyTierLevels},          {"TierAchievements", ApplyTierAchievements},
+    {"GameVersionChecker", ApplyGameVersion}, {"SurpriseStages", ApplySurpriseStages},
 };
 
 }  // namespace

@@ -16,9 +16,9 @@ struct TitleDataRejection {
 
 /// What applying one title-data reply did.
 struct TitleDataOutcome {
-    bool hadData = false;  ///< false: the reply carried no map and nothing changed
+    bool hadData = false;                         ///< false: the reply carried no map and nothing changed
     std::optional<TitleDataRejection> rejection;  ///< set when the processing stopped at a key
-    bool versionChecked = false;  ///< every key was applied and the version check ran
+    bool versionChecked = false;                  ///< every key was applied and the version check ran
 };
 
 namespace TitleDataApplier {

@@ -75,8 +75,8 @@ struct Fields;
 
 template <>
 struct Fields<PlayfabLevelData> {
-    static constexpr std::array list{Bind<&PlayfabLevelData::Level>("Level"),
-                                     Bind<&PlayfabLevelData::Reward>("Reward"), Bind<&PlayfabLevelData::XP>("XP")};
+    static constexpr std::array list{Bind<&PlayfabLevelData::Level>("Level"), Bind<&PlayfabLevelData::Reward>("Reward"),
+                                     Bind<&PlayfabLevelData::XP>("XP")};
 };
 
 template <>

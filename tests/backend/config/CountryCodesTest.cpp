@@ -18,23 +18,23 @@ struct TierCase {
 class GetPlayerTier : public testing::TestWithParam<TierCase> {
 protected:
     // "DE" stands in two lists; "es" is listed in lower case.
-    const PlayfabTiers tiers{{{"DE", "Germany"}, {"US", ""}}, {{"DE", "Germany"}, {"PL", ""}, {"es", ""}}, {{"IN", ""}}};
+    const PlayfabTiers tiers{
+        {{"DE", "Germany"}, {"US", ""}}, {{"DE", "Germany"}, {"PL", ""}, {"es", ""}}, {{"IN", ""}}};
 };
 
 TEST_P(GetPlayerTier, AnswersTheFirstListHoldingTheCodeExactly) {
     EXPECT_EQ(CountryCodes::GetPlayerTier(tiers, GetParam().country), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Countries, GetPlayerTier,
-    testing::Values(TierCase{"ListedInTwoTiersIsTier1", "DE", PlayerCountryTier::Tier1},
-                    TierCase{"SecondList", "PL", PlayerCountryTier::Tier2},
-                    TierCase{"ThirdList", "IN", PlayerCountryTier::Tier3},
-                    TierCase{"LowerCaseListEntryDoesNotMatch", "ES", PlayerCountryTier::None},
-                    TierCase{"LowerCasePlayerCodeDoesNotMatch", "pl", PlayerCountryTier::None},
-                    TierCase{"UnlistedCountry", "BR", PlayerCountryTier::None},
-                    TierCase{"NoCountry", "", PlayerCountryTier::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Countries, GetPlayerTier,
+                         testing::Values(TierCase{"ListedInTwoTiersIsTier1", "DE", PlayerCountryTier::Tier1},
+                                         TierCase{"SecondList", "PL", PlayerCountryTier::Tier2},
+                                         TierCase{"ThirdList", "IN", PlayerCountryTier::Tier3},
+                                         TierCase{"LowerCaseListEntryDoesNotMatch", "ES", PlayerCountryTier::None},
+                                         TierCase{"LowerCasePlayerCodeDoesNotMatch", "pl", PlayerCountryTier::None},
+                                         TierCase{"UnlistedCountry", "BR", PlayerCountryTier::None},
+                                         TierCase{"NoCountry", "", PlayerCountryTier::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetPlayerTier, ValuesOfTheListsPlayNoPart) {
     const PlayfabTiers tiers{{}, {{"FR", "Tier1"}}, {}};

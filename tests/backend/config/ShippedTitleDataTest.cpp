@@ -68,9 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Tiers, ShippedTitleDataForCountry,
 class ShippedTitleData : public testing::Test {
 protected:
     const RemoteConfig config = AppliedFor("");
-    const std::vector<PlayfabLevelData>* levels[3] = {&config.playfabLevelData.tier1Level,
-                                                      &config.playfabLevelData.tier2Level,
-                                                      &config.playfabLevelData.tier3Level};
+    const std::vector<PlayfabLevelData>* levels[3] = {
+        &config.playfabLevelData.tier1Level, &config.playfabLevelData.tier2Level, &config.playfabLevelData.tier3Level};
     const std::vector<PlayfabAchievementsData>* achievements[3] = {&config.playfabAchievements.tier1Achievements,
                                                                    &config.playfabAchievements.tier2Achievements,
                                                                    &config.playfabAchievements.tier3Achievements};

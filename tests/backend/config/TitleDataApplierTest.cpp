@@ -66,8 +66,9 @@ TEST_F(TitleDataApplierTest, ChecksTheVersionThenLogsTheArrival) {
 TEST_F(TitleDataApplierTest, CopiesOnlyTheFirstGameSettingsElementAndZeroesItsMissingMembers) {
     const PlayfabGameSettings* held = &config.playfabGameSettings;
     config.playfabGameSettings.needyCoinRewardMax = 40;
-    const TitleDataOutcome outcome = Apply({{"GameSettings",
-                                             R"([{"maxVehicleAllowed":5,"vehicleMinTimeSpawn":30,"vehicleMaxTimeSpawn":60,
+    const TitleDataOutcome outcome =
+        Apply({{"GameSettings",
+                R"([{"maxVehicleAllowed":5,"vehicleMinTimeSpawn":30,"vehicleMaxTimeSpawn":60,
         "coinRewardFrequency":300,"coinRewardMin":20,"coinRewardMax":61,"needyCoinRewardMin":10},
         {"maxVehicleAllowed":8,"needyCoinRewardMax":99}])"}});
     ASSERT_FALSE(outcome.rejection);
@@ -84,8 +85,10 @@ TEST_F(TitleDataApplierTest, RejectionWarnsWithTheKeyAndSkipsTheArrivalLine) {
     ASSERT_TRUE(outcome.rejection);
     EXPECT_EQ(outcome.rejection->key, "SurpriseStages");
     EXPECT_EQ(outcome.rejection->message, "[0].level: expected a whole number, got string");
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          R"((Playfab) Title data "SurpriseStages" rejected: [0].level: expected a whole number, got string)"}));
+    EXPECT_EQ(
+        events,
+        (std::vector<std::string>{
+            R"((Playfab) Title data "SurpriseStages" rejected: [0].level: expected a whole number, got string)"}));
 }
 
 // One reply, one country; what the game holds afterwards. Table numbers: 0 = the scene's, N = tier N's.
@@ -133,28 +136,33 @@ const std::string kDeInTier2 = R"({"Tier1":{"US":""},"Tier2":{"DE":""},"Tier3":{
 TitleDataReplies::ParamType Reply(const char* name, TitleData reply, const char* country, PlayerCountryTier tier,
                                   int levelTable, int achievementTable, bool settingsApplied, bool stagesApplied,
                                   const char* version, const char* rejectedKey) {
-    return {name,           std::move(reply), country, tier,    levelTable, achievementTable, settingsApplied,
+    return {name,          std::move(reply), country,    tier, levelTable, achievementTable, settingsApplied,
             stagesApplied, version,          rejectedKey};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, TitleDataReplies,
     testing::Values(
-        Reply("Complete", {{"GameSettings", kSettings}, {"Tiers", kDeInTier2}, {"TierLevels", kTierLevels},
-                           {"TierAchievements", kTierAchievements}, {"GameVersionChecker", "1.0.4"},
-                           {"SurpriseStages", kStages}},
+        Reply("Complete",
+              {{"GameSettings", kSettings},
+               {"Tiers", kDeInTier2},
+               {"TierLevels", kTierLevels},
+               {"TierAchievements", kTierAchievements},
+               {"GameVersionChecker", "1.0.4"},
+               {"SurpriseStages", kStages}},
               "DE", PlayerCountryTier::Tier2, 2, 2, true, true, "1.0.4", ""),
         Reply("WithoutTiersStaysNoneWithTier3Tables",
-              {{"TierLevels", kTierLevels}, {"TierAchievements", kTierAchievements}}, "US", PlayerCountryTier::None,
-              3, 3, false, false, "scene", ""),
+              {{"TierLevels", kTierLevels}, {"TierAchievements", kTierAchievements}}, "US", PlayerCountryTier::None, 3,
+              3, false, false, "scene", ""),
         Reply("CountryInTwoTiersIsTier1",
-              {{"Tiers", R"({"Tier1":{"DE":""},"Tier2":{"DE":""}})"}, {"TierLevels", kTierLevels},
+              {{"Tiers", R"({"Tier1":{"DE":""},"Tier2":{"DE":""}})"},
+               {"TierLevels", kTierLevels},
                {"TierAchievements", kTierAchievements}},
               "DE", PlayerCountryTier::Tier1, 1, 1, false, false, "scene", ""),
-        Reply("LowerCaseListEntryGivesNone",
-              {{"Tiers", R"({"Tier1":{"de":""}})"}, {"TierLevels", kTierLevels},
-               {"TierAchievements", kTierAchievements}},
-              "DE", PlayerCountryTier::None, 3, 3, false, false, "scene", ""),
+        Reply(
+            "LowerCaseListEntryGivesNone",
+            {{"Tiers", R"({"Tier1":{"de":""}})"}, {"TierLevels", kTierLevels}, {"TierAchievements", kTierAchievements}},
+            "DE", PlayerCountryTier::None, 3, 3, false, false, "scene", ""),
         Reply("NoCountryGivesNone",
               {{"Tiers", kDeInTier2}, {"TierLevels", kTierLevels}, {"TierAchievements", kTierAchievements}}, "",
               PlayerCountryTier::None, 3, 3, false, false, "scene", ""),
@@ -165,14 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                {"TierLevels", R"({"TIER2LEVEL":[{"level":1,"reward":20,"xp":200}]})"},
                {"TierAchievements", R"({"Tier2achievements":[{"achievement":2}]})"}},
               "DE", PlayerCountryTier::Tier2, 2, 2, false, false, "scene", ""),
-        Reply("GameVersionCheckerAbsentStillChecks", {{"GameSettings", kSettings}}, "DE", PlayerCountryTier::None, 0,
-              0, true, false, "scene", ""),
+        Reply("GameVersionCheckerAbsentStillChecks", {{"GameSettings", kSettings}}, "DE", PlayerCountryTier::None, 0, 0,
+              true, false, "scene", ""),
         Reply("InvalidTierLevelsStopsTheLaterKeys",
-              {{"GameSettings", kSettings}, {"Tiers", kDeInTier2}, {"TierLevels", R"({"tier2Level":[{"XP":1})"},
-               {"TierAchievements", kTierAchievements}, {"GameVersionChecker", "1.0.4"}, {"SurpriseStages", kStages}},
+              {{"GameSettings", kSettings},
+               {"Tiers", kDeInTier2},
+               {"TierLevels", R"({"tier2Level":[{"XP":1})"},
+               {"TierAchievements", kTierAchievements},
+               {"GameVersionChecker", "1.0.4"},
+               {"SurpriseStages", kStages}},
               "DE", PlayerCountryTier::Tier2, 0, 0, true, false, "scene", "TierLevels"),
         Reply("NumberTooLargeInAchievementsStopsThere",
-              {{"TierLevels", kTierLevels}, {"TierAchievements", R"({"tier3Achievements":[{"coinNeed":3000000000}]})"},
+              {{"TierLevels", kTierLevels},
+               {"TierAchievements", R"({"tier3Achievements":[{"coinNeed":3000000000}]})"},
                {"GameVersionChecker", "1.0.4"}},
               "", PlayerCountryTier::None, 3, 0, false, false, "scene", "TierAchievements"),
         Reply("StringForANumberInSettingsStopsEverything",

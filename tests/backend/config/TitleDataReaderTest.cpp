@@ -52,8 +52,8 @@ TEST(TitleDataReader, KeepsCountryCodesAsWrittenAndAcceptsNullValues) {
 }
 
 TEST(TitleDataReader, AcceptsTheWholeThirtyTwoBitRangeAndWholeFloats) {
-    const auto levels = TitleDataReader::ReadTierLevels(
-        R"({"tier1Level":[{"Level":2147483647,"Reward":-2147483648,"XP":250.0}]})");
+    const auto levels =
+        TitleDataReader::ReadTierLevels(R"({"tier1Level":[{"Level":2147483647,"Reward":-2147483648,"XP":250.0}]})");
     ASSERT_TRUE(levels.ok()) << levels.error().message;
     EXPECT_EQ(levels->tier1Level, (std::vector<PlayfabLevelData>{{2147483647, -2147483648, 250}}));
 }
@@ -73,12 +73,18 @@ Error ErrorOf(const Result<Value>& result) {
 
 Error Read(Reader reader, std::string_view text) {
     switch (reader) {
-        case Reader::Map: return ErrorOf(TitleDataReader::ReadTitleData(text));
-        case Reader::GameSettings: return ErrorOf(TitleDataReader::ReadGameSettings(text));
-        case Reader::Tiers: return ErrorOf(TitleDataReader::ReadTiers(text));
-        case Reader::TierLevels: return ErrorOf(TitleDataReader::ReadTierLevels(text));
-        case Reader::TierAchievements: return ErrorOf(TitleDataReader::ReadTierAchievements(text));
-        case Reader::SurpriseStages: return ErrorOf(TitleDataReader::ReadSurpriseStages(text));
+        case Reader::Map:
+            return ErrorOf(TitleDataReader::ReadTitleData(text));
+        case Reader::GameSettings:
+            return ErrorOf(TitleDataReader::ReadGameSettings(text));
+        case Reader::Tiers:
+            return ErrorOf(TitleDataReader::ReadTiers(text));
+        case Reader::TierLevels:
+            return ErrorOf(TitleDataReader::ReadTierLevels(text));
+        case Reader::TierAchievements:
+            return ErrorOf(TitleDataReader::ReadTierAchievements(text));
+        case Reader::SurpriseStages:
+            return ErrorOf(TitleDataReader::ReadSurpriseStages(text));
     }
     return {};
 }
@@ -105,47 +111,47 @@ using TitleDataReader::WrongType;
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TitleDataRejections,
-    testing::Values(
-        RejectionCase{"StringWhereNumberBelongs", Reader::TierLevels, R"({"tier1Level":[{"Level":"5"}]})", WrongType,
-                      "tier1Level[0].Level: expected a whole number, got string"},
-        RejectionCase{"NumberTooLargeFor32Bits", Reader::TierLevels, R"({"tier2Level":[{},{"XP":2147483648}]})",
-                      OutOfRange, "tier2Level[1].XP: 2147483648 does not fit a 32-bit whole number"},
-        RejectionCase{"NumberTooSmallFor32Bits", Reader::TierAchievements,
-                      R"({"tier3Achievements":[{"coinNeed":-2147483649}]})", OutOfRange,
-                      "tier3Achievements[0].coinNeed: -2147483649 does not fit"},
-        RejectionCase{"NumberBeyond64Bits", Reader::GameSettings, R"([{"coinRewardMax":18446744073709551616}])",
-                      OutOfRange, "[0].coinRewardMax: "},
-        RejectionCase{"Fraction", Reader::GameSettings, R"([{"coinRewardMin":2.5}])", WrongType,
-                      "[0].coinRewardMin: expected a whole number, got number"},
-        RejectionCase{"BooleanWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":true}])", WrongType,
-                      "[0].level: expected a whole number, got boolean"},
-        RejectionCase{"NullWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":null}])", WrongType,
-                      "[0].level: expected a whole number, got null"},
-        RejectionCase{"NumberWhereTextBelongs", Reader::SurpriseStages, R"([{"url":5}])", WrongType,
-                      "[0].url: expected a string, got number"},
-        RejectionCase{"MemberNamedInOtherCaseKeepsItsName", Reader::SurpriseStages, R"([{"URL":[]}])", WrongType,
-                      "[0].URL: expected a string, got array"},
-        RejectionCase{"ObjectWhereListBelongs", Reader::GameSettings, R"({"maxVehicleAllowed":4})", WrongType,
-                      "expected an array, got object"},
-        RejectionCase{"ElementThatIsNoObject", Reader::TierLevels, R"({"tier1Level":[5]})", WrongType,
-                      "tier1Level[0]: expected an object, got number"},
-        RejectionCase{"NullElement", Reader::SurpriseStages, R"([null])", WrongType,
-                      "[0]: expected an object, got null"},
-        RejectionCase{"CountryListThatIsNoObject", Reader::Tiers, R"({"Tier1":["DE"]})", WrongType,
-                      "Tier1: expected an object, got array"},
-        RejectionCase{"CountryValueThatIsNoText", Reader::Tiers, R"({"Tier2":{"DE":1}})", WrongType,
-                      "Tier2.DE: expected a string, got number"},
-        RejectionCase{"NullDocument", Reader::Tiers, "null", WrongType, "expected an object, got null"},
-        RejectionCase{"UnclosedDocument", Reader::TierLevels, R"({"tier1Level":[)", InvalidJson,
-                      "invalid JSON: parse error at line 1, column 16"},
-        RejectionCase{"EmptyText", Reader::SurpriseStages, "", InvalidJson, "invalid JSON: parse error"},
-        RejectionCase{"TrailingText", Reader::Tiers, "{} {}", InvalidJson, "invalid JSON: parse error"},
-        RejectionCase{"ExponentOverflow", Reader::TierLevels, R"({"tier1Level":[{"XP":1e999}]})", InvalidJson,
-                      "invalid JSON: number overflow"},
-        RejectionCase{"MapThatIsNoObject", Reader::Map, R"(["Tiers"])", WrongType,
-                      "expected an object of key to text, got array"},
-        RejectionCase{"MapValueThatIsNoText", Reader::Map, R"({"TierLevels":{"tier1Level":[]}})", WrongType,
-                      "TierLevels: expected the value as a string of text, got object"}),
+    testing::Values(RejectionCase{"StringWhereNumberBelongs", Reader::TierLevels, R"({"tier1Level":[{"Level":"5"}]})",
+                                  WrongType, "tier1Level[0].Level: expected a whole number, got string"},
+                    RejectionCase{"NumberTooLargeFor32Bits", Reader::TierLevels,
+                                  R"({"tier2Level":[{},{"XP":2147483648}]})", OutOfRange,
+                                  "tier2Level[1].XP: 2147483648 does not fit a 32-bit whole number"},
+                    RejectionCase{"NumberTooSmallFor32Bits", Reader::TierAchievements,
+                                  R"({"tier3Achievements":[{"coinNeed":-2147483649}]})", OutOfRange,
+                                  "tier3Achievements[0].coinNeed: -2147483649 does not fit"},
+                    RejectionCase{"NumberBeyond64Bits", Reader::GameSettings,
+                                  R"([{"coinRewardMax":18446744073709551616}])", OutOfRange, "[0].coinRewardMax: "},
+                    RejectionCase{"Fraction", Reader::GameSettings, R"([{"coinRewardMin":2.5}])", WrongType,
+                                  "[0].coinRewardMin: expected a whole number, got number"},
+                    RejectionCase{"BooleanWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":true}])", WrongType,
+                                  "[0].level: expected a whole number, got boolean"},
+                    RejectionCase{"NullWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":null}])", WrongType,
+                                  "[0].level: expected a whole number, got null"},
+                    RejectionCase{"NumberWhereTextBelongs", Reader::SurpriseStages, R"([{"url":5}])", WrongType,
+                                  "[0].url: expected a string, got number"},
+                    RejectionCase{"MemberNamedInOtherCaseKeepsItsName", Reader::SurpriseStages, R"([{"URL":[]}])",
+                                  WrongType, "[0].URL: expected a string, got array"},
+                    RejectionCase{"ObjectWhereListBelongs", Reader::GameSettings, R"({"maxVehicleAllowed":4})",
+                                  WrongType, "expected an array, got object"},
+                    RejectionCase{"ElementThatIsNoObject", Reader::TierLevels, R"({"tier1Level":[5]})", WrongType,
+                                  "tier1Level[0]: expected an object, got number"},
+                    RejectionCase{"NullElement", Reader::SurpriseStages, R"([null])", WrongType,
+                                  "[0]: expected an object, got null"},
+                    RejectionCase{"CountryListThatIsNoObject", Reader::Tiers, R"({"Tier1":["DE"]})", WrongType,
+                                  "Tier1: expected an object, got array"},
+                    RejectionCase{"CountryValueThatIsNoText", Reader::Tiers, R"({"Tier2":{"DE":1}})", WrongType,
+                                  "Tier2.DE: expected a string, got number"},
+                    RejectionCase{"NullDocument", Reader::Tiers, "null", WrongType, "expected an object, got null"},
+                    RejectionCase{"UnclosedDocument", Reader::TierLevels, R"({"tier1Level":[)", InvalidJson,
+                                  "invalid JSON: parse error at line 1, column 16"},
+                    RejectionCase{"EmptyText", Reader::SurpriseStages, "", InvalidJson, "invalid JSON: parse error"},
+                    RejectionCase{"TrailingText", Reader::Tiers, "{} {}", InvalidJson, "invalid JSON: parse error"},
+                    RejectionCase{"ExponentOverflow", Reader::TierLevels, R"({"tier1Level":[{"XP":1e999}]})",
+                                  InvalidJson, "invalid JSON: number overflow"},
+                    RejectionCase{"MapThatIsNoObject", Reader::Map, R"(["Tiers"])", WrongType,
+                                  "expected an object of key to text, got array"},
+                    RejectionCase{"MapValueThatIsNoText", Reader::Map, R"({"TierLevels":{"tier1Level":[]}})", WrongType,
+                                  "TierLevels: expected the value as a string of text, got object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

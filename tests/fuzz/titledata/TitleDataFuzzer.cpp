@@ -33,16 +33,20 @@ int KeyIndex(std::string_view key) {
 // Whether the fields that key `index` feeds still hold their values from `before`.
 bool Untouched(int index, const RemoteConfig& before, const RemoteConfig& after) {
     switch (index) {
-        case 0: return after.playfabGameSettings == before.playfabGameSettings;
-        case 1: return after.playfabTiers == before.playfabTiers && after.playerTier == before.playerTier;
+        case 0:
+            return after.playfabGameSettings == before.playfabGameSettings;
+        case 1:
+            return after.playfabTiers == before.playfabTiers && after.playerTier == before.playerTier;
         case 2:
             return after.playfabLevelData == before.playfabLevelData &&
                    after.currentLevelData == before.currentLevelData;
         case 3:
             return after.playfabAchievements == before.playfabAchievements &&
                    after.currentAchievements == before.currentAchievements;
-        case 4: return after.titleGameVersion == before.titleGameVersion;
-        default: return after.surpriseStages == before.surpriseStages;
+        case 4:
+            return after.titleGameVersion == before.titleGameVersion;
+        default:
+            return after.surpriseStages == before.surpriseStages;
     }
 }
 

@@ -65,9 +65,9 @@ TEST_F(TitleDataTool, ShippedDataForGermanyGivesTheTier1Tables) {
     const nlohmann::ordered_json report = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> members;
     for (const auto& [name, value] : report.items()) members.push_back(name);
-    EXPECT_EQ(members, (std::vector<std::string>{"playerTier", "currentLevelData", "currentAchievements",
-                                                 "surpriseStages", "playfabGameSettings", "titleGameVersion",
-                                                 "versionChecked"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"playerTier", "currentLevelData", "currentAchievements", "surpriseStages",
+                                        "playfabGameSettings", "titleGameVersion", "versionChecked"}));
     EXPECT_EQ(report["playerTier"], 1);
     EXPECT_EQ(Json(report["currentLevelData"]), Shipped("TierLevels")["tier1Level"]);
     EXPECT_EQ(Json(report["currentAchievements"]), Shipped("TierAchievements")["tier1Achievements"]);
@@ -102,11 +102,11 @@ TEST_F(TitleDataTool, EmptyTitleDataLeavesTheGamesOwnDefaultsAndStillChecksTheVe
 
 TEST_F(TitleDataTool, RejectedKeyIsNamedAndStopsTheLaterKeys) {
     const ToolRun run = RunTool({Write({{"GameSettings", R"([{"maxVehicleAllowed":7}])"},
-                                    {"Tiers", R"({"Tier2":{"DE":""}})"},
-                                    {"TierLevels", R"({"tier2Level":[{"Level":1,"XP":"100"}]})"},
-                                    {"GameVersionChecker", "9.9.9"},
-                                    {"SurpriseStages", "[]"}}),
-                             "--country", "DE"});
+                                        {"Tiers", R"({"Tier2":{"DE":""}})"},
+                                        {"TierLevels", R"({"tier2Level":[{"Level":1,"XP":"100"}]})"},
+                                        {"GameVersionChecker", "9.9.9"},
+                                        {"SurpriseStages", "[]"}}),
+                                 "--country", "DE"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const Json report = run.Report();
     EXPECT_EQ(report["rejectedKey"], "TierLevels");
@@ -155,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"MissingFile", {"/nonexistent/title-data.json"}, "", 2, "No such file or directory"},
                     UsageCase{"Folder", {"@dir"}, "", 2, "Is a directory"},
                     UsageCase{"InvalidJson", {"@"}, "{\"Tiers\":", 2, "is not title data: invalid JSON"},
-                    UsageCase{"ValuesThatAreNoText", {"@"}, R"({"Tiers":{"Tier1":{}}})", 2,
+                    UsageCase{"ValuesThatAreNoText",
+                              {"@"},
+                              R"({"Tiers":{"Tier1":{}}})",
+                              2,
                               "Tiers: expected the value as a string of text, got object"},
                     UsageCase{"ArrayInsteadOfMap", {"@"}, "[]", 2, "expected an object of key to text"}),
     [](const auto& info) { return std::string(info.param.name); });
