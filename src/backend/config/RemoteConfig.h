@@ -13,8 +13,9 @@
 #include "backend/config/PlayfabTierLevels.h"
 #include "backend/config/PlayfabTiers.h"
 
-/// What the backend manager holds as the game's remote configuration: the start-up defaults
-/// (DefaultRemoteConfig) until a title-data reply replaces them key by key (ApplyTitleData).
+/// The configuration fields of the backend manager, which derives from this record so that its readers see
+/// them as its own: the start-up defaults (DefaultRemoteConfig) until a title-data reply replaces them key by
+/// key (TitleDataApplier::Apply).
 struct RemoteConfig {
     std::string playerCountryCode;  ///< two-letter upper-case code from the login; empty until it arrives
     PlayerCountryTier playerTier = PlayerCountryTier::None;
