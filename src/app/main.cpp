@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,13 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
+#include "app/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/device/HttpClient.h"
+#include "platform/device/MainThreadQueue.h"
 
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,11 +29,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const auto seed = options.seed.value_or(
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto seed =
+        options.seed.value_or(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
 
+    // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
+    const PlayerData playerData = OpenPlayerData(options.dataDir);
     Engine engine;
+    engine.AddSystem(std::make_unique<MainThreadQueue>());
+    engine.AddSystem(std::make_unique<HttpClient>());
     engine.RegisterScene(0, [](Scene&) {});
     engine.LoadSceneNow(0);
     const RunStats stats = RunHeadless(engine, options.seconds);

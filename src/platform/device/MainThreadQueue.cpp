@@ -1,6 +1,5 @@
 #include "platform/device/MainThreadQueue.h"
 
-
 namespace {
 std::mutex currentMutex;
 MainThreadQueue* current = nullptr;

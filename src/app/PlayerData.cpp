@@ -1,0 +1,43 @@
+#include "app/PlayerData.h"
+
+#include "platform/core/Log.h"
+#include "platform/device/DataFolder.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
+
+namespace {
+
+constexpr const char* kLogFile = "lanternbay.log";
+constexpr const char* kPreferencesFile = "Preferences.sqlite";
+
+std::unique_ptr<PreferenceStore> OpenPreferences() {
+    if (const Result<std::filesystem::path> path = DataFolder::File(kPreferencesFile)) {
+        Result<std::unique_ptr<PreferenceStore>> store = PreferenceStore::Open(*path);
+        if (store) return std::move(store).value();
+        Log::Error("preferences not opened, nothing will be kept: {}", store.error().message);
+    } else {
+        Log::Error("preferences not opened, nothing will be kept: {}", path.error().message);
+    }
+    Result<std::unique_ptr<PreferenceStore>> inMemory = PreferenceStore::OpenInMemory();
+    return inMemory ? std::move(inMemory).value() : nullptr;
+}
+
+}  // namespace
+
+PlayerData::PlayerData() = default;
+PlayerData::PlayerData(PlayerData&&) noexcept = default;
+PlayerData::~PlayerData() = default;
+
+PlayerData OpenPlayerData(const std::string& dataDir) {
+    if (!dataDir.empty()) DataFolder::Use(dataDir);
+    if (const Result<std::filesystem::path> log = DataFolder::File(kLogFile)) {
+        Log::OpenFile(*log);
+    } else {
+        Log::Error("log file not opened: {}", log.error().message);
+    }
+    Log::Info("data folder: {}", DataFolder::Path().string());
+    PlayerData data;
+    data.preferences = OpenPreferences();
+    if (data.preferences) Preferences::Install(*data.preferences);
+    return data;
+}

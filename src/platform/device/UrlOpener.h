@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Result.h"
+
+/// Opens an address in the system's browser (or store app): the opener program (`xdg-open` by default) is
+/// started directly with the address as its one argument, never through a shell, so no character of the
+/// address can run a command. Only absolute http and https addresses with a host are opened. The call returns
+/// once the opener is started; the game does not wait for the browser. Main thread only.
+class UrlOpener {
+public:
+    static constexpr std::string_view kDefaultProgram = "xdg-open";
+
+    static Status OpenURL(std::string_view url);
+
+    /// A program name looked up on PATH, or a path (deployment and tests).
+    static void SetProgram(std::filesystem::path program);
+
+    /// The address as it would be opened, in normal form; fails for anything that is not http or https.
+    static Result<std::string> Check(std::string_view url);
+};
