@@ -15,6 +15,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib>=0.11)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+find_library(STB_LIBRARY stb REQUIRED)  # Debian builds the stb implementations into libstb
+add_library(lb_stb INTERFACE)
+target_include_directories(lb_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+target_link_libraries(lb_stb INTERFACE ${STB_LIBRARY})
 
 # Debian's BulletConfig.cmake yields relative include paths; CMake's own module works.
 find_package(Bullet REQUIRED)

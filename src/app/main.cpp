@@ -9,12 +9,81 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerData.h"
+#include "app/WindowRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/device/HttpClient.h"
 #include "platform/device/MainThreadQueue.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInputSource.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "scenes/DemoScene.h"
+
+namespace {
+
+// The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
+void StartGame(Engine& engine) {
+    engine.AddSystem(std::make_unique<MainThreadQueue>());
+    engine.AddSystem(std::make_unique<HttpClient>());
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.RegisterScene(0, [](Scene& scene) { DemoScene::Build(scene); });
+    engine.LoadSceneNow(0);
+}
+
+int RunHeadlessGame(const AppOptions& options) {
+    // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
+    const PlayerData playerData = OpenPlayerData(options.dataDir);
+    Engine engine;
+    engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
+    StartGame(engine);
+    const RunStats stats = RunHeadless(engine, options.seconds);
+
+    nlohmann::json summary = {{"frames", stats.frames},
+                              {"gameSeconds", stats.gameSeconds},
+                              {"wallSeconds", stats.wallSeconds},
+                              {"objectsAlive", engine.scene().objectCount()}};
+    std::printf("%s\n", summary.dump().c_str());
+    return 0;
+}
+
+int WindowFailure(const char* what, const std::string& reason) {
+    std::fprintf(stderr, "lanternbay: %s (%s).\nRun with --headless --seconds S to play without a window.\n", what,
+                 reason.c_str());
+    return 1;
+}
+
+int RunWindowedGame(const AppOptions& options) {
+    Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
+    if (!window) return WindowFailure("cannot open the game window", window.error().message);
+    const PlayerData playerData = OpenPlayerData(options.dataDir);
+    Engine engine;
+    engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
+    Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(**window);
+    if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
+    Renderer& drawing = engine.AddSystem(std::move(*renderer));
+    StartGame(engine);
+
+    if (options.screenshotFile.empty()) {
+        RunWindowed(engine, options.seconds);
+        return 0;
+    }
+    // Fixed frames, as fast as they draw, so a screenshot at a given time is the same picture every run.
+    RunHeadless(engine, options.screenshotAt);
+    const Status saved = drawing.CaptureFrame().SavePng(options.screenshotFile);
+    if (!saved) {
+        std::fprintf(stderr, "lanternbay: %s\n", saved.error().message.c_str());
+        return 1;
+    }
+    Log::Info("screenshot at {} s saved to {}", options.screenshotAt, options.screenshotFile);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -24,28 +93,8 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const AppOptions& options = *parsed.options;
-    if (!options.headless) {
-        std::fputs("lanternbay: the game window is not built yet; run with --headless --seconds S\n", stderr);
-        return 2;
-    }
-
     const auto seed =
         options.seed.value_or(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
-
-    // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
-    const PlayerData playerData = OpenPlayerData(options.dataDir);
-    Engine engine;
-    engine.AddSystem(std::make_unique<MainThreadQueue>());
-    engine.AddSystem(std::make_unique<HttpClient>());
-    engine.RegisterScene(0, [](Scene&) {});
-    engine.LoadSceneNow(0);
-    const RunStats stats = RunHeadless(engine, options.seconds);
-
-    nlohmann::json summary = {{"frames", stats.frames},
-                              {"gameSeconds", stats.gameSeconds},
-                              {"wallSeconds", stats.wallSeconds},
-                              {"objectsAlive", engine.scene().objectCount()}};
-    std::printf("%s\n", summary.dump().c_str());
-    return 0;
+    return options.headless ? RunHeadlessGame(options) : RunWindowedGame(options);
 }

@@ -43,9 +43,9 @@ glm::mat4 Camera::worldToCameraMatrix() const {
     return glm::inverse(cameraToWorld);
 }
 
-glm::mat4 Camera::projectionMatrix() const {
+glm::mat4 Camera::ProjectionUpTo(float distance) const {
     // Left-handed: the camera looks down +z of its own space, as its transform's forward does.
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, distance);
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screenPixels) const {

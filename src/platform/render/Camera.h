@@ -21,7 +21,7 @@ public:
     float fieldOfView = 60.0f;                             ///< vertical, degrees
     float nearClipPlane = 0.3f;                            ///< world units, > 0
     float farClipPlane = 1000.0f;                          ///< world units, > nearClipPlane
-    glm::vec4 backgroundColor{0.05f, 0.06f, 0.12f, 1.0f};  ///< linear RGBA the frame is cleared to
+    glm::vec4 backgroundColor{0.05f, 0.06f, 0.12f, 1.0f};  ///< sRGB the frame is cleared to
 
     /// The first enabled camera (in order of enabling) whose active object is tagged "MainCamera"; null if none.
     static Camera* main();
@@ -31,7 +31,9 @@ public:
     /// World to view space: x right, y up, z forward (the distance in front of the camera).
     glm::mat4 worldToCameraMatrix() const;
     /// View to clip space (OpenGL clip volume, depth -1 at the near plane, +1 at the far plane).
-    glm::mat4 projectionMatrix() const;
+    glm::mat4 projectionMatrix() const { return ProjectionUpTo(farClipPlane); }
+    /// The projection with its far plane at `distance` (shadows cover only the near part of the view).
+    glm::mat4 ProjectionUpTo(float distance) const;
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
     /// The ray from the near plane through `screenPixels`; its direction is unit length.

@@ -1,0 +1,7 @@
+#pragma once
+
+class Engine;
+
+/// Runs frames in real time (the window's vsync sets the pace) until the game quits or, when `gameSeconds`
+/// is above 0, that much game time has passed. Returns the number of frames run.
+long RunWindowed(Engine& engine, double gameSeconds);
