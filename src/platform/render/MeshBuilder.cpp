@@ -207,7 +207,7 @@ MeshBuilder& MeshBuilder::AddCoin(float radius, float thickness, int segments) {
     ramp(edgeIn - slope, field, edgeIn, half);
     flat(edgeIn, radius - bevel, half);
     std::vector<ProfilePoint> rim;
-    AppendArc(rim, {radius - bevel, half - bevel}, bevel, glm::half_pi<float>(), 0.0f, 4);
+    AppendArc(rim, {radius - bevel, half - bevel}, bevel, glm::half_pi<float>(), 0.0f, 3);
     top.push_back(std::move(rim));
     top.push_back({{{radius, half - bevel}, {1, 0}}, {{radius, 0.0f}, {1, 0}}});
     return AddLathe(MirroredBelow(top), segments);

@@ -34,7 +34,7 @@ public:
     /// A cylinder along y, centred on the pose, its rims rounded by `bevel`.
     MeshBuilder& AddCylinder(float radius, float height, float bevel, int segments = 32);
     /// A coin along y: bevelled rim, a raised edge and a raised ring on both faces around a recessed field.
-    MeshBuilder& AddCoin(float radius, float thickness, int segments = 48);
+    MeshBuilder& AddCoin(float radius, float thickness, int segments = 32);
     MeshBuilder& AddSphere(float radius, int segments = 24);
     /// Revolves profile strips about the y axis. Points within a strip are joined smoothly; strips meet in a
     /// crease. Triangles face the way the profile normals point.
