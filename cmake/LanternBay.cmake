@@ -21,7 +21,9 @@ function(lb_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   lb_configure_target(${name})
-  set(properties ENVIRONMENT "SDL_AUDIODRIVER=dummy;LB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # One value per property: a ";" inside a value splits it on its way through gtest_discover_tests, which
+  # lost the second variable and every label.
+  set(properties ENVIRONMENT "SDL_AUDIODRIVER=dummy" ENVIRONMENT_MODIFICATION "LB_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
