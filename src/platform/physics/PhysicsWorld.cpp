@@ -19,6 +19,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/CoinCollisionAlgorithm.h"
 #include "platform/physics/internal/PhysicsBody.h"
 
 namespace {
@@ -62,6 +63,7 @@ glm::vec3 VelocityOf(const PhysicsBody& body) {
 
 struct PhysicsWorld::Impl {
     PhysicsSettings settings;
+    CoinCollisionAlgorithm::Registration coinContacts;  // outlives the dispatcher it is registered with
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -84,8 +86,9 @@ struct PhysicsWorld::Impl {
     std::int64_t steps = 0;
 
     explicit Impl(PhysicsSettings s) : settings(s) {
-        // A flat coin needs a full contact patch at once; one new point per step makes it rock at rest.
+        // A body resting on a face needs its whole contact patch at once; one new point per step makes it rock.
         configuration.setConvexConvexMultipointIterations();
+        coinContacts.RegisterWith(dispatcher);
         layerMasks.fill(0xffffffffu);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = settings.solverIterations;

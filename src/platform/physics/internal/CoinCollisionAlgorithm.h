@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+class btCollisionDispatcher;
+class btConvexConvexAlgorithm;
+
+/// Closed-form contacts for the pairs a coin pusher is made of, cylinder on cylinder and cylinder on box,
+/// handing the poses the closed form does not cover (tilted pairs, edges) to Bullet's general convex
+/// algorithm on the same manifold. Finding coin contacts by GJK is where a pile's step time goes.
+class CoinCollisionAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    enum class Pair { CylinderCylinder, CylinderBox, BoxCylinder };
+
+    CoinCollisionAlgorithm(btPersistentManifold* sharedManifold, const btCollisionAlgorithmConstructionInfo& info,
+                           const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1, Pair pair);
+    ~CoinCollisionAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& dispatchInfo, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1.0f;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(Pair pair) : pair(pair) {}
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+        Pair pair;
+    };
+
+    /// The algorithm's create functions; a dispatcher they are registered with must not outlive them.
+    struct Registration {
+        CreateFunc cylinderCylinder{Pair::CylinderCylinder};
+        CreateFunc cylinderBox{Pair::CylinderBox};
+        CreateFunc boxCylinder{Pair::BoxCylinder};
+        void RegisterWith(btCollisionDispatcher& dispatcher);
+    };
+
+private:
+    void General(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                 const btDispatcherInfo& dispatchInfo, btManifoldResult* result);
+
+    Pair pair;
+    btPersistentManifold* manifold = nullptr;
+    bool ownsManifold = false;
+    std::unique_ptr<btConvexConvexAlgorithm> general;  // made on first need
+};
