@@ -36,6 +36,9 @@ struct PairCase {
     std::size_t points;
 };
 
+// A coin tilted by 20° reaches this far below its centre; placed this high it sinks 1 mm into the face below.
+const float kLeaningHeight = kHalfHeight + kHalfHeight * std::cos(SIMD_PI / 9) + kRadius * std::sin(SIMD_PI / 9) - 0.001f;
+
 class CoinPair : public testing::TestWithParam<PairCase> {};
 
 TEST_P(CoinPair, FindsTheContactPatchOfParallelCoins) {
@@ -67,8 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"AboveOutOfReach", {0, 0.1f, 0}, 0, ContactQuery::Separated, {}, 0, 0},
         PairCase{"ApartOutOfReach", {0.6f, 0, 0}, 0, ContactQuery::Separated, {}, 0, 0},
         PairCase{"RimEdgeOnRimEdge", {0.505f, 0.065f, 0}, 0, ContactQuery::Unsupported, {}, 0, 0},
-        PairCase{"TiltedIsForTheGeneralAlgorithm", {0, 0.1f, 0}, 20, ContactQuery::Unsupported, {}, 0, 0}),
+        PairCase{"LeaningOnTheFace", {0, kLeaningHeight, 0}, 20, ContactQuery::Touching, {0, 1, 0}, -0.001f, 2},
+        PairCase{"LeaningOverTheRim", {0.2f, kLeaningHeight, 0}, 20, ContactQuery::Unsupported, {}, 0, 0},
+        PairCase{"LeaningFarAbove", {0, kLeaningHeight + 0.05f, 0}, 20, ContactQuery::Separated, {}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CoinPairOrder, SwappingTheCoinsMirrorsTheContacts) {
+    const CylinderGeometry leaning = Coin({0, kLeaningHeight, 0}, 20);
+    const CylinderGeometry flat = Coin({0, 0, 0});
+    ContactList leaningFirst;
+    ContactList flatFirst;
+    ASSERT_EQ(CylinderPairContacts(leaning, flat, kReach, leaningFirst), ContactQuery::Touching);
+    ASSERT_EQ(CylinderPairContacts(flat, leaning, kReach, flatFirst), ContactQuery::Touching);
+    ASSERT_EQ(leaningFirst.size(), flatFirst.size());
+    EXPECT_NEAR(DeepestGap(flatFirst), DeepestGap(leaningFirst), 1e-5f);
+    for (std::size_t i = 0; i < flatFirst.size(); ++i) {
+        const SurfaceContact& mirrored = flatFirst[i];
+        EXPECT_NEAR(mirrored.normalOnSecond.dot(-leaningFirst[i].normalOnSecond), 1.0f, 1e-5f);
+        // The point on the leaning coin is the face point moved across the gap.
+        const btVector3 onLeaning = leaningFirst[i].pointOnSecond + leaningFirst[i].normalOnSecond * leaningFirst[i].distance;
+        EXPECT_LT((mirrored.pointOnSecond - onLeaning).length(), 1e-5f);
+    }
+}
 
 struct BoxCase {
     const char* name;

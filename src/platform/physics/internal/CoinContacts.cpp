@@ -25,6 +25,78 @@ float GapToCapPlane(const btVector3& point, const btVector3& normal, const btVec
     return (capCenter - point).dot(-capNormalTowardsSecond) / std::max(along, 1e-3f);
 }
 
+// How far a cylinder reaches from its centre along the unit direction `along`.
+float ReachAlong(const CylinderGeometry& cylinder, const btVector3& along) {
+    const float axial = std::fabs(cylinder.axis().dot(along));
+    return cylinder.halfHeight * axial + cylinder.radius * std::sqrt(std::max(1.0f - axial * axial, 0.0f));
+}
+
+// Points of a cylinder that can touch a plane whose outward normal is `normal`: on both caps, the rim point
+// deepest into the plane and the four fixed rim points.
+using RimCandidates = std::array<btVector3, 10>;
+std::size_t CandidatesAgainst(const CylinderGeometry& cylinder, const btVector3& normal, RimCandidates& out) {
+    const btVector3 axis = cylinder.axis();
+    const btVector3 sideways = -(normal - axis * normal.dot(axis));
+    const bool tilted = sideways.length2() > 1e-6f;
+    std::size_t count = 0;
+    for (const float capSign : {1.0f, -1.0f}) {
+        std::array<btVector3, 4> rim;
+        RimPoints(cylinder, capSign, rim);
+        if (tilted) {
+            const btVector3 cap = cylinder.pose.getOrigin() + axis * (capSign * cylinder.halfHeight);
+            out[count++] = cap + sideways.normalized() * cylinder.radius;
+        }
+        for (const btVector3& point : rim) out[count++] = point;
+    }
+    return count;
+}
+
+// One coin leaning on the other's face: the leaning coin's rim points against the face's disc. The deepest
+// point must land on the disc, or an edge decides and the general algorithm must.
+ContactQuery RimOnFace(const CylinderGeometry& rim, const CylinderGeometry& face, float faceSide, float reach,
+                       bool rimIsFirst, ContactList& out) {
+    const btVector3 normal = face.axis() * faceSide;  // out of the face, towards the rim coin
+    const btVector3 faceCenter = face.pose.getOrigin() + normal * face.halfHeight;
+    RimCandidates candidates;
+    const std::size_t count = CandidatesAgainst(rim, normal, candidates);
+    float deepestGap = 1e30f;
+    bool deepestOnFace = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const btVector3 fromCenter = candidates[i] - faceCenter;
+        const float gap = fromCenter.dot(normal);
+        if (gap > reach) continue;
+        const btVector3 inPlane = fromCenter - normal * gap;
+        const bool onFace = inPlane.length2() <= face.radius * face.radius;
+        if (gap < deepestGap) {
+            deepestGap = gap;
+            deepestOnFace = onFace;
+        }
+        if (!onFace) continue;
+        if (rimIsFirst) {
+            out.Add(normal, faceCenter + inPlane, gap);
+        } else {
+            out.Add(-normal, candidates[i], gap);
+        }
+    }
+    if (deepestGap > reach) return ContactQuery::Separated;
+    return deepestOnFace ? ContactQuery::Touching : ContactQuery::Unsupported;
+}
+
+// Tilted coins: whichever face separates them better carries the contact.
+ContactQuery TiltedPairContacts(const CylinderGeometry& first, const CylinderGeometry& second, float reach,
+                                ContactList& out) {
+    const btVector3 offset = first.pose.getOrigin() - second.pose.getOrigin();
+    const btVector3 axisA = first.axis();
+    const btVector3 axisB = second.axis();
+    const float alongB = offset.dot(axisB);
+    const float alongA = offset.dot(axisA);
+    const float gapOnB = std::fabs(alongB) - second.halfHeight - ReachAlong(first, axisB);
+    const float gapOnA = std::fabs(alongA) - first.halfHeight - ReachAlong(second, axisA);
+    if (std::max(gapOnA, gapOnB) > reach) return ContactQuery::Separated;
+    if (gapOnB >= gapOnA) return RimOnFace(first, second, alongB >= 0.0f ? 1.0f : -1.0f, reach, true, out);
+    return RimOnFace(second, first, alongA >= 0.0f ? -1.0f : 1.0f, reach, false, out);
+}
+
 }  // namespace
 
 ContactQuery CylinderPairContacts(const CylinderGeometry& first, const CylinderGeometry& second, float reach,
@@ -32,7 +104,7 @@ ContactQuery CylinderPairContacts(const CylinderGeometry& first, const CylinderG
     const btVector3 axisA = first.axis();
     const btVector3 u = second.axis();
     const float axisDot = axisA.dot(u);
-    if (std::fabs(axisDot) < kParallelCosine) return ContactQuery::Unsupported;
+    if (std::fabs(axisDot) < kParallelCosine) return TiltedPairContacts(first, second, reach, out);
 
     // Parallel cylinders overlap exactly when the offset of their centres lies inside a cylinder of the summed
     // radii and heights, so gaps along the axis and across it are exact.
@@ -98,7 +170,6 @@ ContactQuery CylinderBoxContacts(const CylinderGeometry& cylinder, const BoxGeom
     // Work in the box's frame, where its faces are the planes ±halfExtents on each axis.
     const btTransform toBox = box.pose.inverse();
     const btVector3 center = toBox(cylinder.pose.getOrigin());
-    const btVector3 axis = toBox.getBasis() * cylinder.axis();
     const btVector3& extents = box.halfExtents;
 
     // The face whose plane the cylinder is furthest beyond (or least deep behind) separates best.
@@ -106,9 +177,7 @@ ContactQuery CylinderBoxContacts(const CylinderGeometry& cylinder, const BoxGeom
     float bestSign = 1.0f;
     float bestGap = -1e30f;
     for (int k = 0; k < 3; ++k) {
-        const float axisAlong = std::fabs(axis[k]);
-        const float reachAlong = cylinder.halfHeight * axisAlong +
-                                 cylinder.radius * std::sqrt(std::max(1.0f - axisAlong * axisAlong, 0.0f));
+        const float reachAlong = ReachAlong(cylinder, box.pose.getBasis().getColumn(k));
         for (const float sign : {1.0f, -1.0f}) {
             const float gap = sign * center[k] - reachAlong - extents[k];
             if (gap > bestGap) {
@@ -122,27 +191,15 @@ ContactQuery CylinderBoxContacts(const CylinderGeometry& cylinder, const BoxGeom
 
     btVector3 normal(0, 0, 0);
     normal[bestAxis] = bestSign;
-    // Candidate points: on both caps, the rim point deepest towards the face and the four fixed rim points.
-    std::array<btVector3, 10> candidates;
-    std::size_t candidateCount = 0;
-    const btVector3 sideways = -(normal - axis * normal.dot(axis));
-    const bool tilted = sideways.length2() > 1e-6f;
-    const btVector3 deepest = tilted ? sideways.normalized() * cylinder.radius : btVector3(0, 0, 0);
-    const btMatrix3x3 basis = toBox.getBasis() * cylinder.pose.getBasis();
-    const btVector3 x = basis.getColumn(0) * cylinder.radius;
-    const btVector3 z = basis.getColumn(2) * cylinder.radius;
-    for (const float capSign : {1.0f, -1.0f}) {
-        const btVector3 cap = center + axis * (capSign * cylinder.halfHeight);
-        if (tilted) candidates[candidateCount++] = cap + deepest;
-        for (const btVector3& rim : {x, -x, z, -z}) candidates[candidateCount++] = cap + rim;
-    }
-
+    const btVector3 worldNormal = box.pose.getBasis() * normal;
+    RimCandidates candidates;
+    const std::size_t candidateCount = CandidatesAgainst(cylinder, worldNormal, candidates);
     const int t1 = (bestAxis + 1) % 3;
     const int t2 = (bestAxis + 2) % 3;
     constexpr float kFaceTolerance = 1e-4f;
     const std::size_t before = out.size();
     for (std::size_t i = 0; i < candidateCount; ++i) {
-        const btVector3& point = candidates[i];
+        const btVector3 point = toBox(candidates[i]);
         const float gap = bestSign * point[bestAxis] - extents[bestAxis];
         if (gap > reach) continue;
         if (std::fabs(point[t1]) > extents[t1] + kFaceTolerance || std::fabs(point[t2]) > extents[t2] + kFaceTolerance) {
@@ -150,7 +207,7 @@ ContactQuery CylinderBoxContacts(const CylinderGeometry& cylinder, const BoxGeom
         }
         btVector3 onFace = point;
         onFace[bestAxis] = bestSign * extents[bestAxis];
-        out.Add(box.pose.getBasis() * normal, box.pose(onFace), gap);
+        out.Add(worldNormal, box.pose(onFace), gap);
     }
     return out.size() > before ? ContactQuery::Touching : ContactQuery::Separated;
 }
