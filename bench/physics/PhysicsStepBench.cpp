@@ -28,8 +28,8 @@ constexpr float kFieldFront = 7.0f;
 
 class PusherScene {
 public:
-    explicit PusherScene(int coinCount) {
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
+    PusherScene(int coinCount, PhysicsSettings settings) {
+        engine.AddSystem(std::make_unique<PhysicsWorld>(settings));
         StaticBox("floor", {0, -0.25f, 2}, {2 * kFieldHalfWidth, 0.5f, kFieldFront - kFieldBack});
         StaticBox("left wall", {-kFieldHalfWidth - 0.1f, 0.5f, 2}, {0.2f, 1, kFieldFront - kFieldBack});
         StaticBox("right wall", {kFieldHalfWidth + 0.1f, 0.5f, 2}, {0.2f, 1, kFieldFront - kFieldBack});
@@ -129,10 +129,10 @@ private:
     std::vector<Handle<GameObject>> coins;
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
+void RunProtocol(benchmark::State& state, PhysicsSettings settings) {
     const int coinCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        PusherScene scene(coinCount);
+        PusherScene scene(coinCount, settings);
         for (int step = 0; step < 300; ++step) scene.Step();
         std::vector<double> stepMs;
         stepMs.reserve(600);
@@ -159,7 +159,13 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
 }
 
+void BM_PhysicsStep(benchmark::State& state) { RunProtocol(state, PhysicsSettings{}); }
+
+// The same scene on Bullet as it comes: the reference the other engines' figures are read against.
+void BM_PhysicsStepStockBullet(benchmark::State& state) { RunProtocol(state, PhysicsSettings::Stock()); }
+
 }  // namespace
 
 // The main time column is the mean step; one iteration is a whole settle-and-run protocol.
 BENCHMARK(BM_PhysicsStep)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepStockBullet)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/CoinCollisionAlgorithm.h"
+#include "platform/physics/internal/DynamicsWorld.h"
 #include "platform/physics/internal/PhysicsBody.h"
 
 namespace {
@@ -28,6 +29,10 @@ constexpr float kStep = 1.0f / 60.0f;
 // A pair starts touching within this gap and stays touching while its manifold keeps any point, so a coin
 // resting on the floor reports one enter, not one per jitter.
 constexpr float kEnterDistance = 0.005f;
+// A body still for this long rests even inside an awake pile; something touching it faster than these wakes it.
+constexpr float kRestAfterSeconds = 0.5f;
+constexpr float kWakeSpeed = 0.1f;  // m/s
+constexpr float kWakeSpin = 1.0f;   // rad/s
 
 PhysicsWorld* current = nullptr;
 
@@ -68,7 +73,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
     // Bodies and static colliders in the order they asked to join, which makes the older object hear first.
@@ -87,8 +92,9 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(PhysicsSettings s) : settings(s) {
         // A body resting on a face needs its whole contact patch at once; one new point per step makes it rock.
-        configuration.setConvexConvexMultipointIterations();
-        coinContacts.RegisterWith(dispatcher);
+        if (settings.multipointContacts) configuration.setConvexConvexMultipointIterations();
+        if (settings.closedFormCoinContacts) coinContacts.RegisterWith(dispatcher);
+        if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { WakeDisturbed(); });
         layerMasks.fill(0xffffffffu);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = settings.solverIterations;
@@ -141,6 +147,65 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
+    static PhysicsBody& BodyOf(const btCollisionObject* object) {
+        return *static_cast<PhysicsBody*>(object->getUserPointer());
+    }
+
+    // What rests on or against a body that leaves or jumps must not hang in the air.
+    void WakeTouching(const PhysicsBody& body) {
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            if (manifold->getNumContacts() == 0) continue;
+            PhysicsBody& a = BodyOf(manifold->getBody0());
+            PhysicsBody& b = BodyOf(manifold->getBody1());
+            PhysicsBody* other = &a == &body ? &b : &b == &body ? &a : nullptr;
+            if (other && other->dynamic()) other->Wake();
+        }
+    }
+
+    static bool Disturbs(const PhysicsBody& body) {
+        const btRigidBody* rigid = body.rigid();
+        if (!rigid || body.resting || !rigid->isActive()) return false;
+        return rigid->getLinearVelocity().length2() > kWakeSpeed * kWakeSpeed ||
+               rigid->getAngularVelocity().length2() > kWakeSpin * kWakeSpin;
+    }
+
+    // Before the solver: a resting body that something moving touches joins the solve as a body again, so the
+    // mover hands on its momentum instead of stopping dead as if at a wall.
+    void WakeDisturbed() {
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            if (manifold->getNumContacts() == 0) continue;
+            PhysicsBody& a = BodyOf(manifold->getBody0());
+            PhysicsBody& b = BodyOf(manifold->getBody1());
+            if (a.resting && Disturbs(b)) a.Wake();
+            if (b.resting && Disturbs(a)) b.Wake();
+        }
+    }
+
+    // After the step: a still body rests on its own after a while; a resting one that Bullet woke wakes fully.
+    void UpdateResting() {
+        if (!settings.restInsideAwakePiles) return;
+        for (const auto& body : bodies) {
+            if (!body->dynamic()) continue;
+            btRigidBody* rigid = body->rigid();
+            if (body->resting) {
+                if (rigid->getActivationState() != ISLAND_SLEEPING) body->Wake();
+                continue;
+            }
+            if (!rigid->isActive()) continue;
+            const Rigidbody* settings = body->rigidbody.Get();
+            const float linear = settings ? settings->sleepLinearSpeed : 0.0f;
+            const float angular = settings ? settings->sleepAngularSpeed : 0.0f;
+            const bool still = rigid->getLinearVelocity().length2() < linear * linear &&
+                               rigid->getAngularVelocity().length2() < angular * angular;
+            body->stillSeconds = still ? body->stillSeconds + kStep : 0.0f;
+            if (body->stillSeconds >= kRestAfterSeconds) body->Rest();
+        }
+    }
+
     PhysicsBody& AddRecord(std::unique_ptr<PhysicsBody> body) {
         body->serial = nextSerial++;
         body->index = bodies.size();
@@ -150,6 +215,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveRecord(PhysicsBody& body) {
+        WakeTouching(body);
         world.removeCollisionObject(body.object.get());
         const std::size_t index = body.index;
         std::swap(bodies[index], bodies.back());
@@ -211,6 +277,8 @@ struct PhysicsWorld::Impl {
         const float mass = rigidbody.isKinematic ? 0.0f : std::max(rigidbody.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f) body->shape->calculateLocalInertia(mass, inertia);
+        body->mass = mass;
+        body->localInertia = inertia;
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body->shape, inertia);
         info.m_startWorldTransform = PoseOf(object.transform());
         info.m_friction = first.friction;
@@ -309,10 +377,11 @@ struct PhysicsWorld::Impl {
             // Code moved the object: carry the body there, keeping its velocity.
             body->syncedVersion = transform.poseVersion();
             if (rigid) {
+                WakeTouching(*body);
                 const btTransform pose = PoseOf(transform);
                 rigid->setWorldTransform(pose);
                 rigid->setInterpolationWorldTransform(pose);
-                rigid->activate(true);
+                body->Wake();
             } else if (Collider* collider = body->staticCollider.Get()) {
                 body->object->setWorldTransform(StaticPose(*collider));
             }
@@ -422,6 +491,7 @@ void PhysicsWorld::Step() {
     impl->world.stepSimulation(kStep, 0, kStep);
     ++impl->steps;
     impl->WriteBack();
+    impl->UpdateResting();
     const std::vector<NewContact> contacts = impl->FindNewContacts();
     for (const NewContact& contact : contacts) {
         Impl::Deliver(contact, true);

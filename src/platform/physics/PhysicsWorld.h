@@ -14,6 +14,15 @@ struct RaycastHit;
 struct PhysicsSettings {
     int solverIterations = 10;
     int maxStepsPerFrame = 3;  ///< a slower frame drops the rest of its time rather than spiral
+    /// Coin contacts in closed form instead of by GJK.
+    bool closedFormCoinContacts = true;
+    /// Several contact points per general convex query, so a body lands on its whole face at once.
+    bool multipointContacts = true;
+    /// A still body rests on its own even while its pile is kept awake by the pusher.
+    bool restInsideAwakePiles = true;
+
+    /// Bullet as it comes, for comparison.
+    static PhysicsSettings Stock() { return {10, 3, false, false, false}; }
 };
 
 /// Counts for benchmarks and the headless summary.

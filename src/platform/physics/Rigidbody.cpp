@@ -29,10 +29,17 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::OnRemovalRequested() { OnDisable(); }
 
+// The live Bullet body, woken first so what is done to it takes effect; null before it joins the world.
+btRigidBody* Rigidbody::AwakeBody() {
+    if (!body) return nullptr;
+    if (!isKinematic) body->Wake();
+    return body->rigid();
+}
+
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
-    const float inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
-    btRigidBody* rigid = body ? body->rigid() : nullptr;
     if (isKinematic) return;
+    const float inverseMass = mass > 0.0f ? 1.0f / mass : 0.0f;
+    btRigidBody* rigid = AwakeBody();
     switch (mode) {
         case ForceMode::Force:
             if (rigid) rigid->applyCentralForce(ToBt(force)); else pendingForce += force;
@@ -47,12 +54,11 @@ void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
             if (rigid) rigid->setLinearVelocity(rigid->getLinearVelocity() + ToBt(force)); else pendingVelocity += force;
             break;
     }
-    if (rigid) rigid->activate(true);
 }
 
 void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
-    btRigidBody* rigid = body ? body->rigid() : nullptr;
     if (isKinematic) return;
+    btRigidBody* rigid = AwakeBody();
     const bool atOnce = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
     if (!rigid) {
         if (atOnce) pendingAngularVelocity += torque; else pendingTorque += torque;
@@ -65,7 +71,6 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
     } else {
         rigid->applyTorque(ToBt(torque));
     }
-    rigid->activate(true);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -74,13 +79,11 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(glm::vec3 value) {
-    btRigidBody* rigid = body ? body->rigid() : nullptr;
-    if (!rigid) {
+    if (btRigidBody* rigid = AwakeBody()) {
+        rigid->setLinearVelocity(ToBt(value));
+    } else {
         pendingVelocity = value;
-        return;
     }
-    rigid->setLinearVelocity(ToBt(value));
-    rigid->activate(true);
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
@@ -89,13 +92,11 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(glm::vec3 value) {
-    btRigidBody* rigid = body ? body->rigid() : nullptr;
-    if (!rigid) {
+    if (btRigidBody* rigid = AwakeBody()) {
+        rigid->setAngularVelocity(ToBt(value));
+    } else {
         pendingAngularVelocity = value;
-        return;
     }
-    rigid->setAngularVelocity(ToBt(value));
-    rigid->activate(true);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
@@ -106,13 +107,11 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return body && body->object->getActivationState() == ISLAND_SLEEPING;
+    return body && (body->resting || body->object->getActivationState() == ISLAND_SLEEPING);
 }
 
-void Rigidbody::WakeUp() {
-    if (body) body->object->activate(true);
-}
+void Rigidbody::WakeUp() { AwakeBody(); }
 
 void Rigidbody::Sleep() {
-    if (body && !isKinematic) body->object->setActivationState(ISLAND_SLEEPING);
+    if (body && !isKinematic && !body->resting) body->Rest();
 }

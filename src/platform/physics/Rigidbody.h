@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+class btRigidBody;
 struct PhysicsBody;
 
 enum class ForceMode {
@@ -48,6 +49,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    btRigidBody* AwakeBody();
     // Null in templates and until the world builds the body, so copies stay cheap.
     PhysicsBody* body = nullptr;
     glm::vec3 pendingVelocity{0.0f};

@@ -71,6 +71,28 @@ TEST_F(PhysicsTest, CoinFallsAndRestsFlatOnTheFloor) {
     EXPECT_TRUE(coin->GetComponent<Rigidbody>()->IsSleeping());
 }
 
+TEST_F(PhysicsTest, RestingCoinWakesWhenSomethingMovingHitsIt) {
+    Floor();
+    GameObject* resting = Coin("resting", {0, 0.03f, 0});
+    GameObject* kept = Coin("kept awake", {-2, 0.03f, 0});
+    Run(3.0f);
+    ASSERT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+    kept->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+    Run(1.5f);
+    EXPECT_GT(resting->transform().position().x, 0.05f) << "knocked along, not a fixed post";
+}
+
+TEST_F(PhysicsTest, CoinRestingOnARemovedCoinFalls) {
+    Floor();
+    GameObject* below = Coin("below", {0, 0.03f, 0});
+    GameObject* above = Coin("above", {0, 0.09f, 0});
+    Run(3.0f);
+    ASSERT_TRUE(above->GetComponent<Rigidbody>()->IsSleeping());
+    Destroy(below);
+    Run(1.0f);
+    EXPECT_NEAR(above->transform().position().y, 0.03f, 0.01f) << "it must not hang in the air";
+}
+
 TEST_F(PhysicsTest, RestingCoinReportsOneEnterToEveryComponentOfBothObjects) {
     GameObject* floor = Floor();
     ContactRecorder* floorEars = floor->AddComponent<ContactRecorder>();

@@ -25,5 +25,37 @@ struct PhysicsBody {
     std::size_t index = 0;           // in Impl::bodies
     bool kinematic = false;
 
+    // A dynamic body that has been still for a while rests on its own, held as a fixed body, even while the
+    // pile around it stays awake; anything moving that touches it wakes it.
+    float mass = 0.0f;
+    btVector3 localInertia{0, 0, 0};
+    float stillSeconds = 0.0f;
+    bool resting = false;
+
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+    bool dynamic() const { return rigid() && !kinematic; }
+
+    void Rest() {
+        btRigidBody* body = rigid();
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setMassProps(0.0f, btVector3(0, 0, 0));
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        body->updateInertiaTensor();
+        body->setActivationState(ISLAND_SLEEPING);
+        resting = true;
+    }
+
+    /// Also the way to wake a body that Bullet put to sleep with its island.
+    void Wake() {
+        btRigidBody* body = rigid();
+        if (resting) {
+            body->setMassProps(mass, localInertia);
+            body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+            body->updateInertiaTensor();
+            resting = false;
+        }
+        stillSeconds = 0.0f;
+        body->activate(true);
+    }
 };
