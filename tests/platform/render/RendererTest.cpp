@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -201,6 +202,19 @@ TEST_F(RendererTest, ScreenFollowsTheDrawableAndNoCameraStillDrawsTheOverlay) {
     EXPECT_EQ(PixelAt(frame, {5, 5}), glm::ivec3(255, 255, 255));
     EXPECT_EQ(PixelAt(frame, {50, 50}), glm::ivec3(0, 0, 0));
     EXPECT_EQ(renderer->stats().meshBatches, 0);
+}
+
+TEST_F(RendererTest, AResizedWindowGetsAFrameOfItsNewSize) {
+    AddCamera();
+    SDL_Window* handle = OffscreenWindow::Get()->handle();
+    SDL_SetWindowSize(handle, 200, 300);
+    const Image resized = Draw();
+    SDL_SetWindowSize(handle, OffscreenWindow::kWidth, OffscreenWindow::kHeight);
+    EXPECT_EQ(resized.width(), 200);
+    EXPECT_EQ(resized.height(), 300);
+    EXPECT_EQ(Screen::width(), 200);
+    EXPECT_EQ(Screen::height(), 300);
+    EXPECT_EQ(Draw().width(), OffscreenWindow::kWidth);
 }
 
 }  // namespace

@@ -65,15 +65,15 @@ layout(location = 0) out vec4 outColor;
 float LitShare(vec3 normal, float facing) {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // Grazing surfaces need more bias against acne; a 3x3 filter softens the edge.
+    // Grazing surfaces need more bias against acne. Four taps half a texel apart, each a hardware 2x2 compare,
+    // blend a 3x3 texel area into a soft edge.
     float bias = uShadowTexel.x * (1.0 + 2.0 * (1.0 - facing));
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-        }
+    for (int i = 0; i < 4; ++i) {
+        vec2 offset = vec2(float(i % 2) - 0.5, float(i / 2) - 0.5) * uShadowTexel;
+        lit += texture(uShadowMap, vec3(p.xy + offset, p.z - bias));
     }
-    return lit / 9.0;
+    return lit / 4.0;
 }
 
 // A filmic curve, so highlights on gold roll off instead of clipping to flat yellow.
