@@ -1,0 +1,13 @@
+#pragma once
+
+/// The procedural pictures an image can show instead of a plain or rounded rectangle.
+enum class IconKind {
+    None,    ///< no picture: the image is its rectangle, solid or rounded
+    Coin,    ///< a gold coin with a rim and a raised ring
+    Gem,     ///< a cut green gem
+    Lock,    ///< a padlock
+    Gift,    ///< a wrapped present with a bow
+    Circle,  ///< a plain disc (for round buttons and particles)
+    Play,    ///< a play triangle (advert badges)
+    Cross,   ///< a close cross
+};
