@@ -11,6 +11,9 @@ class Font;
 /// What the interface draws with: the font and its glyph atlas, and the procedural icons.
 class UiResources {
 public:
+    /// Where fonts-dejavu-core puts the interface face on Debian.
+    static constexpr const char* defaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
     /// Reads the font; without it texts draw nothing (logged once), everything else works.
     explicit UiResources(const std::filesystem::path& fontPath);
     ~UiResources();

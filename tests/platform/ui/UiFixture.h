@@ -16,9 +16,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
 
-inline constexpr const char* testFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* testFontPath = UiResources::defaultFontPath;
 
 /// A headless engine with scripted input, tweens and the interface on a 540×960 screen (half the reference
 /// canvas, so one canvas unit is half a pixel), and one canvas.
