@@ -22,6 +22,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/DemoScene.h"
 
 namespace {
@@ -31,6 +34,7 @@ void StartGame(Engine& engine) {
     engine.AddSystem(std::make_unique<MainThreadQueue>());
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.AddSystem(std::make_unique<TweenSystem>());
     engine.RegisterScene(0, [](Scene& scene) { DemoScene::Build(scene); });
     engine.LoadSceneNow(0);
 }
@@ -40,6 +44,7 @@ int RunHeadlessGame(const AppOptions& options) {
     const PlayerData playerData = OpenPlayerData(options.dataDir);
     Engine engine;
     engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
+    engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
     StartGame(engine);
     const RunStats stats = RunHeadless(engine, options.seconds);
 
@@ -66,6 +71,7 @@ int RunWindowedGame(const AppOptions& options) {
     Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(**window);
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
+    drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
     StartGame(engine);
 
     if (options.screenshotFile.empty()) {

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "scenes/CoinRain.h"
+#include "scenes/DemoHud.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ void DemoScene::Build(Scene& scene) {
     coinRain->commonShare = 0.7f;
     coinRain->areaMin = {-2.4f, 2.5f, -1.5f};
     coinRain->areaMax = {2.4f, 4.5f, 3.0f};
+    DemoHud::Build(scene, *coinRain);
 
     Material red;
     red.color = {0.95f, 0.12f, 0.1f, 1.0f};

@@ -39,9 +39,9 @@ PunchTween::PunchTween(std::function<glm::vec3()> get, std::function<void(glm::v
 }
 
 void PunchTween::Move(float, float to, bool, bool) {
-    const auto swing = static_cast<std::size_t>(
-        std::min(std::lower_bound(swingEnds.begin(), swingEnds.end(), to) - swingEnds.begin(),
-                 static_cast<std::ptrdiff_t>(swingEnds.size() - 1)));
+    const auto swing =
+        static_cast<std::size_t>(std::min(std::lower_bound(swingEnds.begin(), swingEnds.end(), to) - swingEnds.begin(),
+                                          static_cast<std::ptrdiff_t>(swingEnds.size() - 1)));
     const float swingStart = swing == 0 ? 0.0f : swingEnds[swing - 1];
     const float length = swingEnds[swing] - swingStart;
     const float progress = Evaluate(ease(), length > 0.0f ? (to - swingStart) / length : 1.0f);

@@ -60,7 +60,8 @@ void Sequence::Move(float from, float to, bool entering, bool fireCallbacks) {
     // Backwards, later items go first so that where two touch the same value the earlier one has the last word,
     // as it would at that time going forwards.
     if (end >= start) {
-        for (std::size_t i = 0; i < items.size() && isActive(); ++i) Visit(items[i], start, end, entering, fireCallbacks);
+        for (std::size_t i = 0; i < items.size() && isActive(); ++i)
+            Visit(items[i], start, end, entering, fireCallbacks);
     } else {
         for (std::size_t i = items.size(); i-- > 0 && isActive();) Visit(items[i], start, end, entering, fireCallbacks);
     }

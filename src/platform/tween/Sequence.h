@@ -30,7 +30,7 @@ public:
 private:
     struct Item {
         float start;
-        std::unique_ptr<Tween> tween;    // null for a callback
+        std::unique_ptr<Tween> tween;  // null for a callback
         std::function<void()> callback;
     };
 

@@ -55,7 +55,9 @@ public:
     bool isEndless() const { return loops < 0; }
     /// True when a target was set and is gone.
     bool isTargetGone() const { return targetObject.index != 0 && Object::Find(targetObject) == nullptr; }
-    bool isTargeting(const Object& object) const { return targetObject.index != 0 && targetObject == object.GetObjectId(); }
+    bool isTargeting(const Object& object) const {
+        return targetObject.index != 0 && targetObject == object.GetObjectId();
+    }
 
 protected:
     /// First reached after the delay: capture start values.
@@ -104,8 +106,8 @@ private:
     bool begun = false;
     bool completed = false;  // at the end of the last loop; a sequence may still rewind it
     bool finished = false;   // killed, or completed at the top level: never plays again
-    bool moving = false;    // inside Goto: a Kill from a callback only marks the tween
-    bool nested = false;    // owned by a Sequence
+    bool moving = false;     // inside Goto: a Kill from a callback only marks the tween
+    bool nested = false;     // owned by a Sequence
     std::int64_t createdFrame = 0;
 };
 

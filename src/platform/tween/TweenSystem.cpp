@@ -23,7 +23,8 @@ void TweenSystem::Adopt(std::unique_ptr<Tween> tween) {
 }
 
 std::unique_ptr<Tween> TweenSystem::Release(Tween& tween) {
-    const auto found = std::find_if(tweens.begin(), tweens.end(), [&](const auto& owned) { return owned.get() == &tween; });
+    const auto found =
+        std::find_if(tweens.begin(), tweens.end(), [&](const auto& owned) { return owned.get() == &tween; });
     LB_ASSERT(found != tweens.end() && !tween.hasBegun() && tween.isActive());
     return std::move(*found);
 }

@@ -21,8 +21,7 @@ Tween& MakeTo(std::function<T()> getter, std::function<void(T)> setter, T end, f
 
 namespace Tweens {
 
-Tween& To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
-          Object* target) {
+Tween& To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration, Object* target) {
     return MakeTo(std::move(getter), std::move(setter), end, duration, target);
 }
 
@@ -46,10 +45,10 @@ Tween& To(std::function<glm::quat()> getter, std::function<void(glm::quat)> sett
     return MakeTo(std::move(getter), std::move(setter), end, duration, target);
 }
 
-Tween& Punch(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 punch,
-             float duration, int vibrato, float elasticity, Object* target) {
-    auto tween = std::make_unique<PunchTween>(std::move(getter), std::move(setter), punch, duration, vibrato,
-                                              elasticity);
+Tween& Punch(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 punch, float duration,
+             int vibrato, float elasticity, Object* target) {
+    auto tween =
+        std::make_unique<PunchTween>(std::move(getter), std::move(setter), punch, duration, vibrato, elasticity);
     return TweenSystem::Current().Add(std::move(tween)).SetTarget(target);
 }
 
@@ -65,14 +64,14 @@ Tween& Scale(Transform& transform, float end, float duration) { return Scale(tra
 
 Tween& LocalPosition(Transform& transform, glm::vec3 end, float duration) {
     Transform* const t = &transform;
-    return To([t] { return t->localPosition(); }, [t](glm::vec3 value) { t->SetLocalPosition(value); }, end,
-              duration, &transform.gameObject());
+    return To([t] { return t->localPosition(); }, [t](glm::vec3 value) { t->SetLocalPosition(value); }, end, duration,
+              &transform.gameObject());
 }
 
 Tween& LocalRotation(Transform& transform, glm::quat end, float duration) {
     Transform* const t = &transform;
-    return To([t] { return t->localRotation(); }, [t](glm::quat value) { t->SetLocalRotation(value); }, end,
-              duration, &transform.gameObject());
+    return To([t] { return t->localRotation(); }, [t](glm::quat value) { t->SetLocalRotation(value); }, end, duration,
+              &transform.gameObject());
 }
 
 Tween& LocalEulerAngles(Transform& transform, glm::vec3 endDegrees, float duration) {
@@ -81,8 +80,8 @@ Tween& LocalEulerAngles(Transform& transform, glm::vec3 endDegrees, float durati
 
 Tween& PunchScale(Transform& transform, glm::vec3 punch, float duration, int vibrato, float elasticity) {
     Transform* const t = &transform;
-    return Punch([t] { return t->localScale(); }, [t](glm::vec3 value) { t->SetLocalScale(value); }, punch,
-                 duration, vibrato, elasticity, &transform.gameObject());
+    return Punch([t] { return t->localScale(); }, [t](glm::vec3 value) { t->SetLocalScale(value); }, punch, duration,
+                 vibrato, elasticity, &transform.gameObject());
 }
 
 Tween& DelayedCall(float delaySeconds, std::function<void()> callback, bool realtime) {
@@ -97,8 +96,6 @@ Sequence& NewSequence() { return TweenSystem::Current().Add(std::make_unique<Seq
 
 int KillTweensOf(const Object& target, bool complete) { return TweenSystem::Current().KillTweensOf(target, complete); }
 
-int KillTweensOf(const Transform& transform, bool complete) {
-    return KillTweensOf(transform.gameObject(), complete);
-}
+int KillTweensOf(const Transform& transform, bool complete) { return KillTweensOf(transform.gameObject(), complete); }
 
 }  // namespace Tweens

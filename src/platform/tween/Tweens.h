@@ -16,8 +16,7 @@ namespace Tweens {
 
 /// Moves a value from what `getter` reads when the tween begins to `end` over `duration` seconds. `target` is the
 /// object whose state the getter and setter touch (null: none): once it is gone the tween is dropped quietly.
-Tween& To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
-          Object* target);
+Tween& To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration, Object* target);
 Tween& To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, glm::vec2 end, float duration,
           Object* target);
 Tween& To(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 end, float duration,
@@ -31,8 +30,8 @@ Tween& To(std::function<glm::quat()> getter, std::function<void(glm::quat)> sett
 /// Swings a vector around its value at the start and returns to it exactly: out by `punch`, back past the start,
 /// `vibrato` swings per second (at least 2 in all), each smaller by the same step; `elasticity` in [0, 1] scales
 /// the back swings (1: as far as the out swing). Default ease OutQuad, applied to each swing.
-Tween& Punch(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 punch,
-             float duration, int vibrato, float elasticity, Object* target);
+Tween& Punch(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 punch, float duration,
+             int vibrato, float elasticity, Object* target);
 
 /// Transform tweens target the transform's GameObject.
 Tween& Scale(Transform& transform, glm::vec3 end, float duration);

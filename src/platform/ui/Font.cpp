@@ -37,7 +37,8 @@ float Font::Advance(char32_t codepoint, float size) const {
     if (found == advances.end()) {
         const FT_UInt index = FT_Get_Char_Index(face->handle, codepoint);
         int units = 0;
-        if (FT_Load_Glyph(face->handle, index, FT_LOAD_NO_SCALE) == 0) units = static_cast<int>(face->handle->glyph->advance.x);
+        if (FT_Load_Glyph(face->handle, index, FT_LOAD_NO_SCALE) == 0)
+            units = static_cast<int>(face->handle->glyph->advance.x);
         found = advances.emplace(codepoint, units).first;
     }
     return static_cast<float>(found->second) * size / face->unitsPerEm;
@@ -76,7 +77,8 @@ GlyphBitmap Font::Rasterize(char32_t codepoint, int pixelSize) const {
     bitmap.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
     for (int row = 0; row < bitmap.height; ++row) {
         const unsigned char* source = slot->bitmap.buffer + row * slot->bitmap.pitch;
-        std::copy(source, source + bitmap.width, bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width);
+        std::copy(source, source + bitmap.width,
+                  bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(row) * bitmap.width);
     }
     return bitmap;
 }

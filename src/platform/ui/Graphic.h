@@ -12,8 +12,8 @@ class UiResources;
 struct UiPaintContext {
     glm::mat3 toScreen{1.0f};  ///< the element's own frame (canvas units) to screen pixels
     float pixelsPerUnit = 1.0f;
-    float alpha = 1.0f;        ///< product of the CanvasGroup opacities above
-    bool greyed = false;       ///< inside a button that cannot be clicked
+    float alpha = 1.0f;   ///< product of the CanvasGroup opacities above
+    bool greyed = false;  ///< inside a button that cannot be clicked
     UiResources* resources = nullptr;
 };
 

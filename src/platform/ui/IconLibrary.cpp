@@ -58,39 +58,80 @@ std::vector<Layer> LayersOf(IconKind kind) {
     switch (kind) {
         case IconKind::Coin:
             return {
-                {[](glm::vec2 p) { return Circle(p, {0, 0}, 0.96f); }, Rgb(0xB87A14)},
-                {[](glm::vec2 p) { return Circle(p, {0, 0}, 0.84f); }, Rgb(0xFFC83D)},
-                {[](glm::vec2 p) { return std::abs(Circle(p, {0, 0}, 0.6f)) - 0.06f; }, Rgb(0xE0A22A)},
-                {[](glm::vec2 p) { return Box(p, {0, 0}, {0.12f, 0.32f}, 0.06f); }, Rgb(0xE0A22A)},
-                {[](glm::vec2 p) { return Circle(p, {-0.38f, 0.42f}, 0.14f); }, Rgb(0xFFF2C0)},
+                {[](glm::vec2 p) {
+                     return Circle(p, {0, 0}, 0.96f);
+                 },
+                 Rgb(0xB87A14)},
+                {[](glm::vec2 p) {
+                     return Circle(p, {0, 0}, 0.84f);
+                 },
+                 Rgb(0xFFC83D)},
+                {[](glm::vec2 p) {
+                     return std::abs(Circle(p, {0, 0}, 0.6f)) - 0.06f;
+                 },
+                 Rgb(0xE0A22A)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, 0}, {0.12f, 0.32f}, 0.06f);
+                 },
+                 Rgb(0xE0A22A)},
+                {[](glm::vec2 p) {
+                     return Circle(p, {-0.38f, 0.42f}, 0.14f);
+                 },
+                 Rgb(0xFFF2C0)},
             };
         case IconKind::Gem:
             return {
-                {[](glm::vec2 p) { return Polygon(p, {{0, -0.9f}, {0.9f, 0.25f}, {0.5f, 0.72f}, {-0.5f, 0.72f}, {-0.9f, 0.25f}}); },
+                {[](glm::vec2 p) {
+                     return Polygon(p, {{0, -0.9f}, {0.9f, 0.25f}, {0.5f, 0.72f}, {-0.5f, 0.72f}, {-0.9f, 0.25f}});
+                 },
                  Rgb(0x18B878)},
-                {[](glm::vec2 p) { return Polygon(p, {{-0.9f, 0.25f}, {0.9f, 0.25f}, {0.5f, 0.72f}, {-0.5f, 0.72f}}); },
+                {[](glm::vec2 p) {
+                     return Polygon(p, {{-0.9f, 0.25f}, {0.9f, 0.25f}, {0.5f, 0.72f}, {-0.5f, 0.72f}});
+                 },
                  Rgb(0x5CF0B4)},
-                {[](glm::vec2 p) { return Polygon(p, {{0, -0.9f}, {0.32f, 0.25f}, {-0.32f, 0.25f}}); }, Rgb(0x2ED896)},
+                {[](glm::vec2 p) {
+                     return Polygon(p, {{0, -0.9f}, {0.32f, 0.25f}, {-0.32f, 0.25f}});
+                 },
+                 Rgb(0x2ED896)},
             };
         case IconKind::Lock:
             return {
-                {[](glm::vec2 p) { return std::max(std::abs(Circle(p, {0, 0.2f}, 0.42f)) - 0.12f, -p.y); },
+                {[](glm::vec2 p) {
+                     return std::max(std::abs(Circle(p, {0, 0.2f}, 0.42f)) - 0.12f, -p.y);
+                 },
                  Rgb(0x8A94A6)},
-                {[](glm::vec2 p) { return Box(p, {0, -0.35f}, {0.66f, 0.5f}, 0.14f); }, Rgb(0xF2B234)},
-                {[](glm::vec2 p) { return std::min(Circle(p, {0, -0.25f}, 0.14f), Box(p, {0, -0.5f}, {0.06f, 0.18f}, 0.03f)); },
+                {[](glm::vec2 p) {
+                     return Box(p, {0, -0.35f}, {0.66f, 0.5f}, 0.14f);
+                 },
+                 Rgb(0xF2B234)},
+                {[](glm::vec2 p) {
+                     return std::min(Circle(p, {0, -0.25f}, 0.14f), Box(p, {0, -0.5f}, {0.06f, 0.18f}, 0.03f));
+                 },
                  Rgb(0x5A3A10)},
             };
         case IconKind::Gift:
             return {
-                {[](glm::vec2 p) { return Box(p, {0, -0.35f}, {0.7f, 0.52f}, 0.06f); }, Rgb(0xE8424F)},
-                {[](glm::vec2 p) { return Box(p, {0, 0.28f}, {0.82f, 0.16f}, 0.06f); }, Rgb(0xFF6470)},
-                {[](glm::vec2 p) { return Box(p, {0, -0.2f}, {0.13f, 0.68f}, 0.0f); }, Rgb(0xFFD54A)},
                 {[](glm::vec2 p) {
-                     return std::min(std::abs(Circle(p, {-0.26f, 0.62f}, 0.2f)), std::abs(Circle(p, {0.26f, 0.62f}, 0.2f))) - 0.07f;
+                     return Box(p, {0, -0.35f}, {0.7f, 0.52f}, 0.06f);
+                 },
+                 Rgb(0xE8424F)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, 0.28f}, {0.82f, 0.16f}, 0.06f);
+                 },
+                 Rgb(0xFF6470)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, -0.2f}, {0.13f, 0.68f}, 0.0f);
+                 },
+                 Rgb(0xFFD54A)},
+                {[](glm::vec2 p) {
+                     return std::min(std::abs(Circle(p, {-0.26f, 0.62f}, 0.2f)),
+                                     std::abs(Circle(p, {0.26f, 0.62f}, 0.2f))) -
+                            0.07f;
                  },
                  Rgb(0xFFD54A)},
             };
-        case IconKind::Circle: return {{[](glm::vec2 p) { return Circle(p, {0, 0}, 0.95f); }, white}};
+        case IconKind::Circle:
+            return {{[](glm::vec2 p) { return Circle(p, {0, 0}, 0.95f); }, white}};
         case IconKind::Play:
             return {{[](glm::vec2 p) { return Polygon(p, {{-0.45f, -0.7f}, {0.75f, 0.0f}, {-0.45f, 0.7f}}); }, white}};
         case IconKind::Cross:
@@ -99,7 +140,8 @@ std::vector<Layer> LayersOf(IconKind kind) {
                                          Capsule(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.16f));
                      },
                      white}};
-        case IconKind::None: break;
+        case IconKind::None:
+            break;
     }
     return {};
 }
@@ -112,13 +154,15 @@ std::unique_ptr<Texture2D> Paint(IconKind kind) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             // Rows run bottom to top, so y grows upwards like the icon's own frame.
-            const glm::vec2 p(-1.0f + (static_cast<float>(x) + 0.5f) * pixel, -1.0f + (static_cast<float>(y) + 0.5f) * pixel);
+            const glm::vec2 p(-1.0f + (static_cast<float>(x) + 0.5f) * pixel,
+                              -1.0f + (static_cast<float>(y) + 0.5f) * pixel);
             glm::vec4 out(0.0f);
             for (const Layer& layer : layers) {
                 const float coverage = std::clamp(0.5f - layer.distance(p) / pixel, 0.0f, 1.0f) * layer.color.a;
                 const float alpha = coverage + out.a * (1.0f - coverage);
                 if (alpha <= 0.0f) continue;
-                const glm::vec3 mixed = (glm::vec3(layer.color) * coverage + glm::vec3(out) * out.a * (1.0f - coverage)) / alpha;
+                const glm::vec3 mixed =
+                    (glm::vec3(layer.color) * coverage + glm::vec3(out) * out.a * (1.0f - coverage)) / alpha;
                 out = glm::vec4(mixed, alpha);
             }
             std::uint8_t* target = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];

@@ -52,5 +52,6 @@ std::array<glm::vec2, 4> RectTransform::CanvasCorners() const {
     const glm::mat3 toCanvas = LocalToCanvas();
     const UiRect own = rect();
     const auto map = [&](glm::vec2 point) { return glm::vec2(toCanvas * glm::vec3(point, 1.0f)); };
-    return {map(own.min), map(glm::vec2(own.max().x, own.min.y)), map(own.max()), map(glm::vec2(own.min.x, own.max().y))};
+    return {map(own.min), map(glm::vec2(own.max().x, own.min.y)), map(own.max()),
+            map(glm::vec2(own.min.x, own.max().y))};
 }

@@ -14,11 +14,11 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 23> namedColors{{
-    {"aqua", 0x00FFFF},    {"black", 0x000000}, {"blue", 0x0000FF},    {"brown", 0xA52A2A}, {"cyan", 0x00FFFF},
-    {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}, {"green", 0x008000}, {"grey", 0x808080},  {"gray", 0x808080},
-    {"lightblue", 0xADD8E6}, {"lime", 0x00FF00}, {"magenta", 0xFF00FF}, {"maroon", 0x800000}, {"navy", 0x000080},
-    {"olive", 0x808000},   {"orange", 0xFFA500}, {"purple", 0x800080}, {"red", 0xFF0000},   {"silver", 0xC0C0C0},
-    {"teal", 0x008080},    {"white", 0xFFFFFF}, {"yellow", 0xFFFF00},
+    {"aqua", 0x00FFFF},      {"black", 0x000000},   {"blue", 0x0000FF},    {"brown", 0xA52A2A},  {"cyan", 0x00FFFF},
+    {"darkblue", 0x0000A0},  {"fuchsia", 0xFF00FF}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},    {"magenta", 0xFF00FF}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xFFA500},  {"purple", 0x800080},  {"red", 0xFF0000},    {"silver", 0xC0C0C0},
+    {"teal", 0x008080},      {"white", 0xFFFFFF},   {"yellow", 0xFFFF00},
 }};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -51,7 +51,8 @@ struct Tag {
 Tag ReadTag(std::string_view inside) {
     const std::size_t equals = inside.find('=');
     const std::string_view name = inside.substr(0, equals);
-    const std::string_view value = equals == std::string_view::npos ? std::string_view{} : Unquote(inside.substr(equals + 1));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : Unquote(inside.substr(equals + 1));
     const bool hasValue = equals != std::string_view::npos;
     if (EqualsIgnoringCase(name, "color") && hasValue) return {TagKind::OpenColor, value};
     if (EqualsIgnoringCase(name, "size") && hasValue) return {TagKind::OpenSize, value};
@@ -103,12 +104,15 @@ void Walk(std::string_view markup, glm::vec4 color, float size, Emit&& emit) {
                     case TagKind::CloseColor:
                         if (colors.size() > 1) colors.pop_back();
                         break;
-                    case TagKind::OpenSize: sizes.push_back(ParseSize(tag.value, size).value_or(sizes.back())); break;
+                    case TagKind::OpenSize:
+                        sizes.push_back(ParseSize(tag.value, size).value_or(sizes.back()));
+                        break;
                     case TagKind::CloseSize:
                         if (sizes.size() > 1) sizes.pop_back();
                         break;
                     case TagKind::Style:
-                    case TagKind::NotATag: break;
+                    case TagKind::NotATag:
+                        break;
                 }
                 i = close;
                 continue;
@@ -131,11 +135,16 @@ std::optional<glm::vec4> RichText::ParseColor(std::string_view value) {
             return static_cast<float>((*number >> shift) & mask) / static_cast<float>(mask);
         };
         switch (digits.size()) {
-            case 3: return glm::vec4(channel(8, 4), channel(4, 4), channel(0, 4), 1.0f);
-            case 4: return glm::vec4(channel(12, 4), channel(8, 4), channel(4, 4), channel(0, 4));
-            case 6: return glm::vec4(channel(16, 8), channel(8, 8), channel(0, 8), 1.0f);
-            case 8: return glm::vec4(channel(24, 8), channel(16, 8), channel(8, 8), channel(0, 8));
-            default: return std::nullopt;
+            case 3:
+                return glm::vec4(channel(8, 4), channel(4, 4), channel(0, 4), 1.0f);
+            case 4:
+                return glm::vec4(channel(12, 4), channel(8, 4), channel(4, 4), channel(0, 4));
+            case 6:
+                return glm::vec4(channel(16, 8), channel(8, 8), channel(0, 8), 1.0f);
+            case 8:
+                return glm::vec4(channel(24, 8), channel(16, 8), channel(8, 8), channel(0, 8));
+            default:
+                return std::nullopt;
         }
     }
     for (const NamedColor& named : namedColors) {

@@ -30,9 +30,12 @@ void Text::Paint(DrawList2D& list, const UiPaintContext& context) const {
             const AtlasGlyph& placed = atlas.Find(font, glyph.codepoint, pixelSize);
             if (placed.width == 0 || placed.height == 0) continue;
             const float unitsPerPixel = glyph.size / static_cast<float>(pixelSize);
-            const glm::vec2 low = glyph.pen + offset +
-                                  glm::vec2(static_cast<float>(placed.left), static_cast<float>(placed.top - placed.height)) * unitsPerPixel;
-            const glm::vec2 high = low + glm::vec2(static_cast<float>(placed.width), static_cast<float>(placed.height)) * unitsPerPixel;
+            const glm::vec2 low =
+                glyph.pen + offset +
+                glm::vec2(static_cast<float>(placed.left), static_cast<float>(placed.top - placed.height)) *
+                    unitsPerPixel;
+            const glm::vec2 high =
+                low + glm::vec2(static_cast<float>(placed.width), static_cast<float>(placed.height)) * unitsPerPixel;
             Quad2D quad;
             quad.corners = {toScreen(low), toScreen({high.x, low.y}), toScreen(high), toScreen({low.x, high.y})};
             quad.uvMin = placed.uvMin;

@@ -17,7 +17,11 @@ void Decode(const TextRun& run, std::vector<Character>& out) {
     const std::string& text = run.text;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         char32_t codepoint = 0xFFFD;
         int used = 1;
         if (length == 1) {
@@ -50,18 +54,36 @@ struct Line {
 
 float Horizontal(TextAnchor anchor) {
     switch (anchor) {
-        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return 0.0f;
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1.0f;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
+            return 0.0f;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return 0.5f;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return 1.0f;
     }
     return 0.0f;
 }
 
 float Vertical(TextAnchor anchor) {
     switch (anchor) {
-        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 1.0f;
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 0.0f;
+        case TextAnchor::UpperLeft:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::UpperRight:
+            return 1.0f;
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            return 0.5f;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight:
+            return 0.0f;
     }
     return 0.0f;
 }
@@ -102,7 +124,8 @@ private:
             const char32_t codepoint = text[i].codepoint;
             if (codepoint == U'\n') break;
             const float step = Step(i);
-            const bool overflows = wrap() && codepoint != U' ' && width + font.Advance(codepoint, text[i].size) > maxWidth;
+            const bool overflows =
+                wrap() && codepoint != U' ' && width + font.Advance(codepoint, text[i].size) > maxWidth;
             if (overflows && i > start) {
                 if (lastSpace != std::string::npos) {
                     line.end = lastSpace;
@@ -161,7 +184,8 @@ TextLayoutResult TextLayout::Layout(const std::vector<TextRun>& runs, const Font
     TextLayoutResult result;
     if (text.empty()) return result;
 
-    const std::vector<Line> lines = LineBreaker(text, font, wrap ? std::max(box.size.x, 1e-3f) : 0.0f, lineSpacing).Break();
+    const std::vector<Line> lines =
+        LineBreaker(text, font, wrap ? std::max(box.size.x, 1e-3f) : 0.0f, lineSpacing).Break();
     float total = 0.0f;
     for (const Line& line : lines) {
         total += line.height;
@@ -177,7 +201,8 @@ TextLayoutResult TextLayout::Layout(const std::vector<TextRun>& runs, const Font
         float x = box.min.x + (box.size.x - line.width) * Horizontal(anchor);
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const Character& c = text[i];
-            if (c.codepoint != U' ') result.glyphs.push_back(PlacedGlyph{c.codepoint, glm::vec2(x, baseline), c.size, c.color});
+            if (c.codepoint != U' ')
+                result.glyphs.push_back(PlacedGlyph{c.codepoint, glm::vec2(x, baseline), c.size, c.color});
             x += font.Advance(c.codepoint, c.size);
             if (i + 1 < line.end) x += font.Kerning(c.codepoint, text[i + 1].codepoint, c.size);
         }

@@ -121,7 +121,8 @@ void UiSystem::SampleInput() {
 
 void UiSystem::PaintOverlay(DrawList2D& list) {
     for (const Node& node : CollectNodes()) {
-        const UiPaintContext context{node.toScreen, PixelsPerUnit(node.toScreen), node.alpha, node.greyed, uiResources.get()};
+        const UiPaintContext context{node.toScreen, PixelsPerUnit(node.toScreen), node.alpha, node.greyed,
+                                     uiResources.get()};
         if (context.alpha <= 0.0f) continue;
         for (const Graphic* graphic : node.element->gameObject().GetComponents<Graphic>()) {
             if (graphic->enabled()) graphic->Paint(list, context);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "TweenFixture.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
-#include "TweenFixture.h"
 
 namespace {
 
 struct PunchCase {
     const char* name;
     float elasticity;
-    float lowestAllowed;  // lowest x scale the swings may reach from 1
-    float lowestExpected; // at least this low
+    float lowestAllowed;   // lowest x scale the swings may reach from 1
+    float lowestExpected;  // at least this low
 };
 
 class PunchScale : public TweenFixture, public testing::WithParamInterface<PunchCase> {};
@@ -38,8 +38,7 @@ TEST_P(PunchScale, SwingsOutAndBackAndEndsExactlyWhereItBegan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Elasticity, PunchScale,
-                         testing::Values(PunchCase{"Full", 1.0f, 1.4f, 1.47f},
-                                         PunchCase{"None", 0.0f, 1.5f, 1.5f},
+                         testing::Values(PunchCase{"Full", 1.0f, 1.4f, 1.47f}, PunchCase{"None", 0.0f, 1.5f, 1.5f},
                                          PunchCase{"ClampedAboveOne", 10.0f, 1.4f, 1.47f}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "TweenFixture.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
-#include "TweenFixture.h"
 
 namespace {
 
@@ -50,13 +50,16 @@ TEST_F(SequenceTest, AppendedStepsPlayOneAfterAnotherAndJoinedOnesTogether) {
 TEST_F(SequenceTest, EndlessHeartbeatRestartsFromItsStartEveryCycle) {
     // A pause, a quick scale up and back, repeated without end, started after a real-time delay.
     Transform& transform = object->transform();
-    Tweens::DelayedCall(0.5f, [&transform] {
-        Sequence& beat = Tweens::NewSequence();
-        beat.AppendInterval(1.0f)
-            .Append(Tweens::Scale(transform, 1.2f, 0.25f).SetEase(Ease::InOutQuad))
-            .Append(Tweens::Scale(transform, 1.0f, 0.25f).SetEase(Ease::InOutQuad))
-            .SetLoops(-1);
-    }, true);
+    Tweens::DelayedCall(
+        0.5f,
+        [&transform] {
+            Sequence& beat = Tweens::NewSequence();
+            beat.AppendInterval(1.0f)
+                .Append(Tweens::Scale(transform, 1.2f, 0.25f).SetEase(Ease::InOutQuad))
+                .Append(Tweens::Scale(transform, 1.0f, 0.25f).SetEase(Ease::InOutQuad))
+                .SetLoops(-1);
+        },
+        true);
     Run(0.5f);  // the sequence is made in the last of these frames and plays from the next
     Run(1.0f - frame);
     EXPECT_EQ(transform.localScale(), glm::vec3(1.0f)) << "still in the pause";
@@ -91,8 +94,8 @@ TEST_F(SequenceTest, ATargetGoneMidwayDropsOnlyItsStep) {
     Sequence& sequence = Tweens::NewSequence();
     int setterCallsAfterRemoval = 0;
     bool removed = false;
-    sequence.Append(Tweens::To([] { return 0.0f; }, [&](float) { setterCallsAfterRemoval += removed; }, 1.0f, 1.0f,
-                               object))
+    sequence
+        .Append(Tweens::To([] { return 0.0f; }, [&](float) { setterCallsAfterRemoval += removed; }, 1.0f, 1.0f, object))
         .Join(Step(a, 1.0f, 1.0f))
         .OnComplete([this] { calls.push_back("done"); });
     Run(0.3f);

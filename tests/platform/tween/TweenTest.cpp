@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "TweenFixture.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
-#include "TweenFixture.h"
 
 namespace {
 
@@ -90,17 +90,16 @@ TEST_P(TweenLoops, PlaysEachLoopInItsDirection) {
     EXPECT_NEAR(value, loop.expected, 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenLoops,
-    testing::Values(LoopCase{"RestartJumpsBack", 3, LoopType::Restart, 1.25f, 0.25f},
-                    LoopCase{"RestartEndsOnTheEnd", 3, LoopType::Restart, 5.0f, 1.0f},
-                    LoopCase{"YoyoComesBack", 2, LoopType::Yoyo, 1.25f, 0.75f},
-                    LoopCase{"EvenYoyoEndsOnTheStart", 2, LoopType::Yoyo, 5.0f, 0.0f},
-                    LoopCase{"OddYoyoEndsOnTheEnd", 3, LoopType::Yoyo, 5.0f, 1.0f},
-                    LoopCase{"EndlessYoyoGoesOn", -1, LoopType::Yoyo, 100.5f, 0.5f},
-                    LoopCase{"EndlessYoyoBackLeg", -1, LoopType::Yoyo, 101.25f, 0.75f},
-                    LoopCase{"ZeroLoopsMeansOnce", 0, LoopType::Restart, 1.5f, 1.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TweenLoops,
+                         testing::Values(LoopCase{"RestartJumpsBack", 3, LoopType::Restart, 1.25f, 0.25f},
+                                         LoopCase{"RestartEndsOnTheEnd", 3, LoopType::Restart, 5.0f, 1.0f},
+                                         LoopCase{"YoyoComesBack", 2, LoopType::Yoyo, 1.25f, 0.75f},
+                                         LoopCase{"EvenYoyoEndsOnTheStart", 2, LoopType::Yoyo, 5.0f, 0.0f},
+                                         LoopCase{"OddYoyoEndsOnTheEnd", 3, LoopType::Yoyo, 5.0f, 1.0f},
+                                         LoopCase{"EndlessYoyoGoesOn", -1, LoopType::Yoyo, 100.5f, 0.5f},
+                                         LoopCase{"EndlessYoyoBackLeg", -1, LoopType::Yoyo, 101.25f, 0.75f},
+                                         LoopCase{"ZeroLoopsMeansOnce", 0, LoopType::Restart, 1.5f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, LoopsCompleteOnceAfterTheLastLoop) {
     TweenValue(1.0f, 0.5f).SetLoops(3).OnComplete([this] { ++completions; });
@@ -128,7 +127,8 @@ TEST_F(TweenTest, DelayedCallsRunOnceOnTheirClock) {
     int gameCalls = 0;
     int realCalls = 0;
     Tweens::DelayedCall(2.0f, [&] { ++gameCalls; });
-    Tweens::DelayedCall(2.0f, [&] { ++realCalls; }, true);
+    Tweens::DelayedCall(
+        2.0f, [&] { ++realCalls; }, true);
     Time::SetTimeScale(0.0f);
     Run(1.9f);
     EXPECT_EQ(realCalls, 0);
@@ -224,8 +224,9 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweensWhileTweensAdvance) {
     Tweens::DelayedCall(0.5f, [&] {
         endless.Kill();
         for (int i = 0; i < 50; ++i) {  // enough to grow the system's list while it is being walked
-            Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1.0f, 0.5f, nullptr)
-                .OnComplete([this] { ++completions; });
+            Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1.0f, 0.5f, nullptr).OnComplete([this] {
+                ++completions;
+            });
         }
     });
     Run(0.6f);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/ui/Font.h"
 #include "UiFixture.h"
+#include "platform/ui/Font.h"
 
 /// Loads the interface font once for a suite, or skips it with the reason when the font is not installed.
 class FontFixture : public testing::Test {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/ui/ParticleBurst.h"
-#include "UiFixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/core/Math.h"
 #include "UiFixture.h"
+#include "platform/core/Math.h"
 
 namespace {
 
@@ -38,7 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RectLayout,
     testing::Values(
         RectCase{"CentredBox", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {{440, 910}, {200, 100}}},
-        RectCase{"OffsetFromCentre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -50}, {200, 100}, {{540, 860}, {200, 100}}},
+        RectCase{"OffsetFromCentre",
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {100, -50},
+                 {200, 100},
+                 {{540, 860}, {200, 100}}},
         RectCase{"TopBarStretchedAcross", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 150}, {{20, 1750}, {1040, 150}}},
         RectCase{"BottomLeftCornerPivot", {0, 0}, {0, 0}, {0, 0}, {30, 40}, {100, 100}, {{30, 40}, {100, 100}}},
         RectCase{"TopRightPinned", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {120, 80}, {{950, 1830}, {120, 80}}},

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiTweens.h"
-#include "UiFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TextLayout.h"
 #include "FontFixture.h"
+#include "platform/ui/TextLayout.h"
 
 namespace {
 

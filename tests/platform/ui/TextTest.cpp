@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiResources.h"
-#include "UiFixture.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST_F(TextTest, GlyphsAreRasterizedAtTheScreensPixelSizeOnce) {
     EXPECT_NEAR(quad.corners[2].y - quad.corners[0].y, 22.0f, 2.0f);
     const glm::vec2 uvSize = quad.uvMax - quad.uvMin;
     EXPECT_NEAR(uvSize.y * static_cast<float>(ui->resources().glyphs().texture().height()),
-                quad.corners[2].y - quad.corners[0].y, 0.5f) << "one texel per pixel";
+                quad.corners[2].y - quad.corners[0].y, 0.5f)
+        << "one texel per pixel";
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "UiFixture.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
-#include "UiFixture.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(UiRoutingTest, ATapOnAButtonClicksItOnceAndIsTakenFromThePlayfield) {
 TEST_F(UiRoutingTest, TheTopmostElementTakesThePress) {
     MakeButton("below", {0, 0});
     MakeButton("above", {50, 0});
-    TapCanvas(CanvasCentre() + glm::vec2(60, 0));  // where both overlap
+    TapCanvas(CanvasCentre() + glm::vec2(60, 0));   // where both overlap
     TapCanvas(CanvasCentre() + glm::vec2(-90, 0));  // only the lower one
     EXPECT_EQ(clicks, (std::vector<std::string>{"above", "below"}));
 }
@@ -138,7 +138,8 @@ TEST_F(UiRoutingTest, APressedButtonShrinksWhileHeld) {
     Frame();
     const DrawList2D held = Paint();
     EXPECT_NEAR(held.quads()[0].corners[1].x - held.quads()[0].corners[0].x, width * 0.92f, 0.01f);
-    EXPECT_NEAR((held.quads()[0].corners[1].x + held.quads()[0].corners[0].x) / 2.0f, 270.0f, 0.01f) << "about its pivot";
+    EXPECT_NEAR((held.quads()[0].corners[1].x + held.quads()[0].corners[0].x) / 2.0f, 270.0f, 0.01f)
+        << "about its pivot";
     input->Release(ScreenOf(CanvasCentre()));
     Frame();
     EXPECT_NEAR(Paint().quads()[0].corners[1].x - Paint().quads()[0].corners[0].x, width, 0.01f);
@@ -149,8 +150,8 @@ struct GroupCase {
     float alpha;
     bool interactable;
     bool blocksRaycasts;
-    bool clicked;      // the button inside
-    bool taken;        // both presses kept from the playfield: on the button and beside it in the group
+    bool clicked;  // the button inside
+    bool taken;    // both presses kept from the playfield: on the button and beside it in the group
 };
 
 class CanvasGroupRouting : public UiRoutingTest, public testing::WithParamInterface<GroupCase> {};
@@ -170,14 +171,13 @@ TEST_P(CanvasGroupRouting, GroupsDecideWhatBelowThemTakesThePointer) {
     EXPECT_EQ(playfield->taps, c.taken ? 0 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CanvasGroupRouting,
-    testing::Values(GroupCase{"VisiblePopup", 1.0f, true, true, true, true},
-                    GroupCase{"FadingInAlreadyBlocks", 0.2f, true, true, true, true},
-                    GroupCase{"NotInteractableStillCovers", 1.0f, false, true, false, true},
-                    GroupCase{"HiddenLetsThrough", 0.0f, true, true, false, false},
-                    GroupCase{"NotBlockingLetsThrough", 1.0f, true, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasGroupRouting,
+                         testing::Values(GroupCase{"VisiblePopup", 1.0f, true, true, true, true},
+                                         GroupCase{"FadingInAlreadyBlocks", 0.2f, true, true, true, true},
+                                         GroupCase{"NotInteractableStillCovers", 1.0f, false, true, false, true},
+                                         GroupCase{"HiddenLetsThrough", 0.0f, true, true, false, false},
+                                         GroupCase{"NotBlockingLetsThrough", 1.0f, true, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiRoutingTest, InactiveElementsNeitherDrawNorTakeThePointer) {
     Button* button = MakeButton("gift", {0, 0});
