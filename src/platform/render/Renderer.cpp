@@ -158,6 +158,9 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(Window& window, RendererSetti
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return Fail(3, fmt::format("the renderer's GPU resources cannot be made (GL error {:#x})", error));
     }
+    // Scenes are built before the first frame; their layout must already see the real drawable size.
+    const glm::ivec2 size = window.drawableSize();
+    Screen::SetSize(size.x, size.y);
     return std::unique_ptr<Renderer>(new Renderer(window, std::move(impl)));
 }
 

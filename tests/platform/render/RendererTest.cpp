@@ -204,6 +204,21 @@ TEST_F(RendererTest, ScreenFollowsTheDrawableAndNoCameraStillDrawsTheOverlay) {
     EXPECT_EQ(renderer->stats().meshBatches, 0);
 }
 
+TEST_F(RendererTest, MultisamplingSmoothsASlantedEdge) {
+    if (renderer->msaaSamples() < 2) GTEST_SKIP() << "this driver offers no multisampled targets";
+    // Corners are not rounded, so only MSAA can give the edge in-between values.
+    painter.quads = {Quad2D::Rotated({135, 240}, {150, 150}, 0.3f, {1, 1, 1, 1})};
+    const Image frame = Draw();
+    int partial = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const int red = frame.At(x, y).r;
+            partial += red > 20 && red < 235 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial, 100) << "edge pixels between the quad and the background";
+}
+
 TEST_F(RendererTest, AResizedWindowGetsAFrameOfItsNewSize) {
     AddCamera();
     SDL_Window* handle = OffscreenWindow::Get()->handle();
