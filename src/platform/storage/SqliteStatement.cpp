@@ -29,8 +29,9 @@ SqliteStatement& SqliteStatement::Bind(int parameter, std::int64_t value) {
 }
 
 SqliteStatement& SqliteStatement::Bind(int parameter, std::string_view text) {
-    const int code =
-        sqlite3_bind_text64(Native(handle), parameter, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // SQLite binds a null pointer as NULL, and an empty string_view may have one: empty text stays text.
+    const char* data = text.data() ? text.data() : "";
+    const int code = sqlite3_bind_text64(Native(handle), parameter, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     LB_ASSERT(code == SQLITE_OK);
     return *this;
 }

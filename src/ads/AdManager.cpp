@@ -1,0 +1,18 @@
+#include "ads/AdManager.h"
+
+#include "platform/adsdk/AdSdk.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+void AdManager::Awake() {
+    RegisterInstance(this);
+    DontDestroyOnLoad(&gameObject());
+}
+
+void AdManager::ShowRewardedAd(RewardCallback _rewardCallback) {
+    AdSdk* sdk = AdSdk::Current();
+    if (!sdk || !sdk->IsRewardedAdReady(rewardedAdUnitId)) return;
+    sdk->ShowRewardedAd(rewardedAdUnitId, {}, {});
+    // Swapped at once, without waiting for the SDK: its events for this advert arrive in later frames.
+    RegisterRewardCallback(std::move(_rewardCallback));
+}

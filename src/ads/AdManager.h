@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ads/AppLovinCustomSettings.h"
+#include "platform/core/SingleInstance.h"
+
+/// The one rewarded-advert facade every feature asks: lives for the whole run, across scene changes.
+class AdManager final : public ComponentT<AdManager, AppLovinCustomSettings>, public SingleInstance<AdManager> {
+public:
+    /// Shows an advert if one is ready and makes `_rewardCallback` the callback a reward runs; with none
+    /// ready nothing happens and the earlier callback stays. The caller learns nothing either way.
+    void ShowRewardedAd(RewardCallback _rewardCallback);
+
+protected:
+    void Awake() override;
+};

@@ -1,0 +1,81 @@
+// lanternbay-events: lists the analytics queue of a data folder as JSON lines, oldest first.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include <CLI/CLI.hpp>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/analyticssdk/DurableAnalytics.h"
+#include "platform/analyticssdk/EventQueue.h"
+#include "platform/core/Log.h"
+#include "platform/device/DataFolder.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitUnreadable = 1;
+
+std::string IsoTime(std::int64_t unixMs) {
+    const std::chrono::sys_time<std::chrono::milliseconds> time{std::chrono::milliseconds(unixMs)};
+    return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", time);
+}
+
+nlohmann::json Describe(const QueuedEvent& event) {
+    nlohmann::json line = {
+        {"sequence", event.sequence},   {"id", event.clientId},
+        {"kind", ToString(event.kind)}, {"name", event.name},
+        {"time", IsoTime(event.createdMs)}, {"state", ToString(event.state)},
+        {"attempts", event.attempts},
+    };
+    line["attributes"] = nlohmann::json::parse(event.attributes, nullptr, false);
+    if (line["attributes"].is_discarded()) line["attributes"] = event.attributes;
+    if (event.kind == QueuedKind::AdRevenue) {
+        line["revenue"] = event.revenue;
+        line["currency"] = event.currency;
+    }
+    if (event.state != QueuedState::Pending) line["finished"] = IsoTime(event.finishedMs);
+    if (!event.note.empty()) line["note"] = event.note;
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir;
+    CLI::App app{"Lists what the game reported to analytics (pending, sent and dropped) as JSON lines.",
+                 "lanternbay-events"};
+    app.add_option("--data-dir", dataDir, "The game's data folder (default: $XDG_DATA_HOME/lanternbay)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : kExitUsage;
+    }
+    // Log lines go to stderr only, so stdout stays pure JSON.
+    Log::SetConsoleLevel(Log::Level::Warn);
+
+    if (!dataDir.empty()) DataFolder::Use(dataDir);
+    // Looking must not create the folder or the queue, so the path is taken without DataFolder::File.
+    const std::filesystem::path path = DataFolder::Path() / DurableAnalytics::kQueueFileName;
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        std::fprintf(stderr, "lanternbay-events: no analytics queue in %s (the game has reported nothing there)\n",
+                     DataFolder::Path().string().c_str());
+        return 0;
+    }
+    Result<std::unique_ptr<EventQueue>> queue = EventQueue::Open(path, {});
+    if (!queue) {
+        std::fprintf(stderr, "lanternbay-events: %s: %s\n", path.string().c_str(), queue.error().message.c_str());
+        return kExitUnreadable;
+    }
+    const Result<std::vector<QueuedEvent>> events = (*queue)->List();
+    if (!events) {
+        std::fprintf(stderr, "lanternbay-events: %s: %s\n", path.string().c_str(), events.error().message.c_str());
+        return kExitUnreadable;
+    }
+    for (const QueuedEvent& event : *events) std::printf("%s\n", Describe(event).dump().c_str());
+    return 0;
+}
