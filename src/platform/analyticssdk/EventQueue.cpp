@@ -1,5 +1,6 @@
 #include "platform/analyticssdk/EventQueue.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -12,8 +13,8 @@ namespace {
 
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS events (
-    sequence INTEGER PRIMARY KEY AUTOINCREMENT,
-    client_id TEXT NOT NULL UNIQUE,
+    sequence INTEGER PRIMARY KEY,
+    client_id TEXT NOT NULL,
     kind INTEGER NOT NULL,
     name TEXT NOT NULL,
     attributes TEXT NOT NULL,
@@ -155,6 +156,8 @@ Status EventQueue::Append(QueuedKind kind, std::string_view name, std::string_vi
 }
 
 // The sender may have emptied part of the queue since the last count, so the estimate is only a trigger.
+// Counting looks at every pending record, so a full queue drops a sixteenth of the cap at once and the
+// count runs once per that many events.
 Status EventQueue::DropOverflow() {
     Transaction transaction(*database);
     if (!transaction.open()) return transaction.error();
@@ -164,25 +167,30 @@ Status EventQueue::DropOverflow() {
     pendingEstimate = static_cast<std::size_t>(*pending);
     if (pendingEstimate <= limits.pendingCap) return {};
 
-    const auto excess = static_cast<std::int64_t>(pendingEstimate - limits.pendingCap);
-    Result<SqliteStatement> oldest =
-        database->Prepare("SELECT sequence, name FROM events WHERE state = ?1 ORDER BY sequence LIMIT ?2");
-    if (!oldest) return oldest.error();
-    oldest->Bind(1, StateCode(QueuedState::Pending)).Bind(2, excess);
-    std::vector<std::pair<std::int64_t, std::string>> dropped;
-    for (Result<bool> row = oldest->Step(); row && *row; row = oldest->Step()) {
-        dropped.emplace_back(oldest->Integer(0), oldest->Text(1));
-    }
-    oldest->Reset();
-    for (const auto& [sequence, name] : dropped) {
-        if (Status finished = Finish(sequence, QueuedState::Dropped, "queue full"); !finished) return finished;
-    }
+    Result<SqliteStatement> drop = database->Prepare(
+        "UPDATE events SET state = ?2, note = 'queue full', finished_ms = ?3 WHERE sequence IN "
+        "(SELECT sequence FROM events WHERE state = ?1 ORDER BY sequence LIMIT ?4) RETURNING name");
+    if (!drop) return drop.error();
+    drop->Bind(1, StateCode(QueuedState::Pending))
+        .Bind(2, StateCode(QueuedState::Dropped))
+        .Bind(3, NowMs())
+        .Bind(4, static_cast<std::int64_t>(pendingEstimate - (limits.pendingCap - limits.pendingCap / 16)));
+    std::vector<std::string> dropped;
+    Result<bool> row = drop->Step();
+    for (; row && *row; row = drop->Step()) dropped.push_back(drop->Text(0));
+    if (!row) return row.error();
+    drop->Reset();
     if (Status committed = transaction.Commit(); !committed) return committed;
     pendingEstimate -= dropped.size();
-    for (const auto& [sequence, name] : dropped) {
-        Log::Warn("analytics queue full ({} waiting): dropped the oldest event \"{}\"", limits.pendingCap, name);
+    finishedSincePrune += dropped.size();
+    for (const std::string& name : dropped) {
+        // Once the queue is full every new event drops one: the first says so loudly, the rest quietly.
+        const Log::Level level = overflowReported ? Log::Level::Debug : Log::Level::Warn;
+        Log::Write(level, fmt::format("analytics queue full ({} waiting): dropped the oldest event \"{}\"",
+                                      limits.pendingCap, name));
+        overflowReported = true;
     }
-    return {};
+    return PruneHistoryWhenDue();
 }
 
 Result<std::optional<QueuedEvent>> EventQueue::NextPending() {
@@ -209,7 +217,6 @@ Status EventQueue::CountFailedAttempt(std::int64_t sequence, std::string_view re
     return update->Bind(1, sequence).Bind(2, reason).Run();
 }
 
-// Finished records stay for operators to look at, up to the history cap.
 Status EventQueue::Finish(std::int64_t sequence, QueuedState state, std::string_view note) {
     Result<SqliteStatement> update =
         database->Prepare("UPDATE events SET state = ?2, note = ?3, finished_ms = ?4 WHERE sequence = ?1");
@@ -217,8 +224,17 @@ Status EventQueue::Finish(std::int64_t sequence, QueuedState state, std::string_
     if (Status done = update->Bind(1, sequence).Bind(2, StateCode(state)).Bind(3, note).Bind(4, NowMs()).Run(); !done) {
         return done;
     }
+    ++finishedSincePrune;
+    return PruneHistoryWhenDue();
+}
+
+// Finished records stay for operators to look at. Pruning looks at the whole history, so it runs once per
+// sixteenth of the cap: the history holds between the cap and a sixteenth more.
+Status EventQueue::PruneHistoryWhenDue() {
+    if (finishedSincePrune < std::max<std::size_t>(1, limits.historyCap / 16)) return {};
+    finishedSincePrune = 0;
     Result<SqliteStatement> prune = database->Prepare(
-        "DELETE FROM events WHERE state <> ?1 AND sequence <= (SELECT sequence FROM events WHERE state <> ?1 "
+        "DELETE FROM events WHERE state > ?1 AND sequence <= (SELECT sequence FROM events WHERE state > ?1 "
         "ORDER BY sequence DESC LIMIT 1 OFFSET ?2)");
     if (!prune) return prune.error();
     return prune->Bind(1, StateCode(QueuedState::Pending)).Bind(2, static_cast<std::int64_t>(limits.historyCap)).Run();

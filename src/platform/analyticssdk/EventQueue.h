@@ -48,8 +48,8 @@ std::string_view ToString(QueuedState state);
 class EventQueue {
 public:
     struct Limits {
-        std::size_t pendingCap = 1000;  ///< beyond it the oldest pending record is dropped (and logged)
-        std::size_t historyCap = 1000;  ///< sent and dropped records kept, newest first
+        std::size_t pendingCap = 1000;  ///< beyond it the oldest pending records are dropped (and logged)
+        std::size_t historyCap = 1000;  ///< sent and dropped records kept (up to a sixteenth more), newest first
     };
 
     static Result<std::unique_ptr<EventQueue>> Open(const std::filesystem::path& path, Limits limits);
@@ -78,6 +78,7 @@ private:
 
     Status DropOverflow();
     Status Finish(std::int64_t sequence, QueuedState state, std::string_view note);
+    Status PruneHistoryWhenDue();
     Result<std::optional<std::string>> ReadMeta(std::string_view key);
     Status WriteMeta(std::string_view key, std::string_view value);
     std::string NewId();
@@ -86,5 +87,7 @@ private:
     SqliteStatement insert;
     Limits limits;
     std::size_t pendingEstimate = 0;  // at least the pending count once it passes the cap; recounted then
+    std::size_t finishedSincePrune = 0;
+    bool overflowReported = false;
     std::mt19937_64 random;
 };

@@ -65,6 +65,17 @@ TEST_F(EventQueueTest, AFullQueueDropsTheOldestAndSaysSo) {
     EXPECT_TRUE(log.Contains(Log::Level::Warn, "dropped the oldest event \"first\""));
 }
 
+TEST_F(EventQueueTest, ALargeFullQueueKeepsTheNewestWithinASixteenthOfTheCap) {
+    auto queue = Open({.pendingCap = 64, .historyCap = 1000});
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(queue->Append(QueuedKind::Event, std::to_string(i)).ok());
+    const std::vector<std::string> pending = Names(*queue, QueuedState::Pending);
+    EXPECT_GE(pending.size(), 60u);
+    EXPECT_LE(pending.size(), 64u);
+    EXPECT_EQ(pending.back(), "199");
+    EXPECT_EQ(std::stoi(pending.front()), 200 - static_cast<int>(pending.size())) << "only the oldest are dropped";
+    EXPECT_EQ(Names(*queue, QueuedState::Dropped).size(), 200 - pending.size());
+}
+
 TEST_F(EventQueueTest, TheCapCountsWhatIsStillPendingNotWhatWasSent) {
     auto queue = Open({.pendingCap = 2, .historyCap = 10});
     for (int i = 0; i < 6; ++i) {
