@@ -13,7 +13,7 @@ void BM_AnalyticsEvent(benchmark::State& state) {
     const TempFolder folder;
     AnalyticsSettings settings;
     settings.pendingCap = std::numeric_limits<std::size_t>::max();
-    DurableAnalytics analytics(folder.path(), settings);
+    DurableAnalytics analytics(folder / DurableAnalytics::kQueueFileName, settings);
     for (auto _ : state) analytics.Event("level_5_completed_lanternbay");
 }
 BENCHMARK(BM_AnalyticsEvent);
@@ -23,7 +23,7 @@ void BM_AnalyticsEventAtCap(benchmark::State& state) {
     const TempFolder folder;
     AnalyticsSettings settings;
     settings.pendingCap = 1000;
-    DurableAnalytics analytics(folder.path(), settings);
+    DurableAnalytics analytics(folder / DurableAnalytics::kQueueFileName, settings);
     for (std::size_t i = 0; i < settings.pendingCap; ++i) analytics.Event("SpinWheel_lanternbay");
     for (auto _ : state) analytics.Event("SpinWheel_lanternbay");
 }

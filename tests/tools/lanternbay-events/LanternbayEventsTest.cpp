@@ -39,7 +39,7 @@ ToolRun RunTool(const std::string& arguments) {
 TEST(LanternbayEvents, ListsTheQueueAsJsonLinesOldestFirst) {
     TempFolder folder;
     {
-        DurableAnalytics analytics(folder.path(), AnalyticsSettings{});
+        DurableAnalytics analytics(folder / DurableAnalytics::kQueueFileName, AnalyticsSettings{});
         analytics.Event("level_5_completed_lanternbay");
         analytics.AdRevenue(SingularAdData("AppLovin", "USD", 0.01));
     }
@@ -68,7 +68,7 @@ TEST(LanternbayEvents, AFolderWithoutAQueueListsNothing) {
     const ToolRun run = RunTool("--data-dir '" + folder.path().string() + "'");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.lines.empty());
-    EXPECT_FALSE(std::filesystem::exists(DurableAnalytics::QueuePath(folder.path()))) << "looking creates nothing";
+    EXPECT_FALSE(std::filesystem::exists(folder / DurableAnalytics::kQueueFileName)) << "looking creates nothing";
 }
 
 TEST(LanternbayEvents, AnUnknownOptionIsAUsageError) {
