@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/adsdk/SdkEvent.h"
-#include "platform/core/Handle.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 
 struct AdErrorInfo;
 struct AdInfo;

@@ -6,14 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdManager.h"
+#include "analytics/CPI.h"
+#include "analytics/SingularManager.h"
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerData.h"
+#include "app/Version.h"
 #include "app/WindowRunner.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/analyticssdk/DurableAnalytics.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/device/DataFolder.h"
 #include "platform/device/HttpClient.h"
 #include "platform/device/MainThreadQueue.h"
 #include "platform/input/InputSystem.h"
@@ -29,12 +37,39 @@
 
 namespace {
 
+constexpr const char* kRewardedAdUnitId = "lanternbay-rewarded";
+
+// Reports go to the data folder's queue; an endpoint and key in the environment send them on.
+void AddAnalytics(Engine& engine) {
+    const Result<std::filesystem::path> queueFile = DataFolder::File(DurableAnalytics::kQueueFileName);
+    if (!queueFile) {
+        Log::Error("analytics off, nothing will be reported: {}", queueFile.error().message);
+        return;
+    }
+    AnalyticsSettings settings;
+    settings.appVersion = kGameVersion;
+    settings.ApplyEnvironment();
+    engine.AddSystem(std::make_unique<DurableAnalytics>(*queueFile, std::move(settings)));
+}
+
+// The facades of the outside services live across scene changes, so they are made before the first scene.
+void CreateServiceManagers(Scene& scene) {
+    GameObject* services = scene.CreateObject("Services");
+    AdManager* ads = services->AddComponent<AdManager>();
+    ads->rewardedAdUnitId = kRewardedAdUnitId;
+    services->AddComponent<SingularManager>();
+    services->AddComponent<CPI>();
+}
+
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
 void StartGame(Engine& engine) {
     engine.AddSystem(std::make_unique<MainThreadQueue>());
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.AddSystem(std::make_unique<TweenSystem>());
+    engine.AddSystem(std::make_unique<LocalAdNetwork>());
+    AddAnalytics(engine);
+    CreateServiceManagers(engine.scene());
     engine.RegisterScene(0, [](Scene& scene) { DemoScene::Build(scene); });
     engine.LoadSceneNow(0);
 }

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
-#include "support/RecordingAnalytics.h"
 #include "ads/AdManager.h"
 #include "platform/adsdk/ScriptedAdSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "support/LogCapture.h"
+#include "support/RecordingAnalytics.h"
 
 namespace {
 
@@ -89,54 +89,59 @@ TEST_P(RewardCallbacks, RunTheCallbackOfTheLatestShowThatFoundAnAdvert) {
     EXPECT_LE(Manager().OnReward.size(), 1u) << "at most one callback is registered";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sessions, RewardCallbacks,
-    testing::Values(
-        RewardCase{"NoAdvertReadyKeepsTheEarlierCallback",
-                   [](RewardCallbacks& t, std::vector<std::string>& ran) {
-                       t.ShowReady(Named(ran, "B"));
-                       t.Sdk().FireAdDisplayed();
-                       t.Manager().ShowRewardedAd(Named(ran, "A"));  // nothing ready: dropped
-                       t.Sdk().FireAdReceivedReward();
-                   },
-                   {"B"}, 1},
-        RewardCase{"NoAdvertReadyStoresNothing",
-                   [](RewardCallbacks& t, std::vector<std::string>& ran) {
-                       t.Manager().ShowRewardedAd(Named(ran, "A"));
-                       t.Sdk().FireAdReceivedReward();
-                   },
-                   {}, 0},
-        RewardCase{"AThenBRunsOnlyB",
-                   [](RewardCallbacks& t, std::vector<std::string>& ran) {
-                       t.ShowReady(Named(ran, "A"));
-                       t.Sdk().FireAdHidden();
-                       t.ShowReady(Named(ran, "B"));
-                       t.Sdk().FireAdReceivedReward();
-                   },
-                   {"B"}, 2},
-        RewardCase{"RewardAfterHiddenStillRuns",
-                   [](RewardCallbacks& t, std::vector<std::string>& ran) {
-                       t.ShowReady(Named(ran, "A"));
-                       t.Sdk().FireAdDisplayed();
-                       t.Sdk().FireAdHidden();
-                       t.Sdk().FireAdReceivedReward();
-                   },
-                   {"A"}, 1},
-        RewardCase{"ClosingOrAFailedDisplayRunsNothing",
-                   [](RewardCallbacks& t, std::vector<std::string>& ran) {
-                       t.ShowReady(Named(ran, "A"));
-                       t.Sdk().FireAdHidden();
-                       t.Sdk().FireAdDisplayFailed();
-                   },
-                   {}, 1},
-        RewardCase{"ACallbackStaysAfterItRan",
-                   [](RewardCallbacks& t, std::vector<std::string>& ran) {
-                       t.ShowReady(Named(ran, "A"));
-                       t.Sdk().FireAdReceivedReward();
-                       t.Sdk().FireAdReceivedReward();
-                   },
-                   {"A", "A"}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sessions, RewardCallbacks,
+                         testing::Values(RewardCase{"NoAdvertReadyKeepsTheEarlierCallback",
+                                                    [](RewardCallbacks& t, std::vector<std::string>& ran) {
+                                                        t.ShowReady(Named(ran, "B"));
+                                                        t.Sdk().FireAdDisplayed();
+                                                        t.Manager().ShowRewardedAd(
+                                                            Named(ran, "A"));  // nothing ready: dropped
+                                                        t.Sdk().FireAdReceivedReward();
+                                                    },
+                                                    {"B"},
+                                                    1},
+                                         RewardCase{"NoAdvertReadyStoresNothing",
+                                                    [](RewardCallbacks& t, std::vector<std::string>& ran) {
+                                                        t.Manager().ShowRewardedAd(Named(ran, "A"));
+                                                        t.Sdk().FireAdReceivedReward();
+                                                    },
+                                                    {},
+                                                    0},
+                                         RewardCase{"AThenBRunsOnlyB",
+                                                    [](RewardCallbacks& t, std::vector<std::string>& ran) {
+                                                        t.ShowReady(Named(ran, "A"));
+                                                        t.Sdk().FireAdHidden();
+                                                        t.ShowReady(Named(ran, "B"));
+                                                        t.Sdk().FireAdReceivedReward();
+                                                    },
+                                                    {"B"},
+                                                    2},
+                                         RewardCase{"RewardAfterHiddenStillRuns",
+                                                    [](RewardCallbacks& t, std::vector<std::string>& ran) {
+                                                        t.ShowReady(Named(ran, "A"));
+                                                        t.Sdk().FireAdDisplayed();
+                                                        t.Sdk().FireAdHidden();
+                                                        t.Sdk().FireAdReceivedReward();
+                                                    },
+                                                    {"A"},
+                                                    1},
+                                         RewardCase{"ClosingOrAFailedDisplayRunsNothing",
+                                                    [](RewardCallbacks& t, std::vector<std::string>& ran) {
+                                                        t.ShowReady(Named(ran, "A"));
+                                                        t.Sdk().FireAdHidden();
+                                                        t.Sdk().FireAdDisplayFailed();
+                                                    },
+                                                    {},
+                                                    1},
+                                         RewardCase{"ACallbackStaysAfterItRan",
+                                                    [](RewardCallbacks& t, std::vector<std::string>& ran) {
+                                                        t.ShowReady(Named(ran, "A"));
+                                                        t.Sdk().FireAdReceivedReward();
+                                                        t.Sdk().FireAdReceivedReward();
+                                                    },
+                                                    {"A", "A"},
+                                                    1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, TheSameCachedCallbackTwiceRunsOncePerReward) {
     int runs = 0;
@@ -181,7 +186,8 @@ TEST_F(AdManagerTest, FailedLoadsBackOffUpTo64SecondsAndASuccessResetsIt) {
     for (int failure = 0; failure < 7; ++failure) delays.push_back(SecondsUntilRetry(*sdk, run));
     const std::vector<float> expected = {2, 4, 8, 16, 32, 64, 64};
     ASSERT_EQ(delays.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(delays[i], expected[i], 2 * kFrame) << "failure " << i + 1;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(delays[i], expected[i], 2 * kFrame) << "failure " << i + 1;
 
     sdk->FireAdLoaded();
     EXPECT_NEAR(SecondsUntilRetry(*sdk, run), 2.0f, 2 * kFrame);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingAnalytics.h"
 #include "analytics/SingularManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "support/RecordingAnalytics.h"
 
 namespace {
 
@@ -38,14 +38,17 @@ TEST_P(SingularEvents, SendExactlyTheseNamesInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Reports, SingularEvents,
     testing::Values(
-        EventCase{"LevelFive", [](SingularManager& m) { m.LevelCompleted(5); },
+        EventCase{"LevelFive",
+                  [](SingularManager& m) { m.LevelCompleted(5); },
                   {"level_5_completed_lanternbay", "level_15_lanternbay"}},
-        EventCase{"LevelNinetyNine", [](SingularManager& m) { m.LevelCompleted(99); },
+        EventCase{"LevelNinetyNine",
+                  [](SingularManager& m) { m.LevelCompleted(99); },
                   {"level_99_completed_lanternbay", "level_109_lanternbay"}},
         EventCase{"VehicleThreeOnce", [](SingularManager& m) { m.CarCollected(3); }, {"collected_3_trophy_lanternbay"}},
         EventCase{"VehicleZero", [](SingularManager& m) { m.CarCollected(0); }, {"collected_0_trophy_lanternbay"}},
         EventCase{"Wheel", [](SingularManager& m) { m.SpinWheel(); }, {"SpinWheel_lanternbay"}},
-        EventCase{"AchievementTwo", [](SingularManager& m) { m.CustomEvent("Achievement_2_Unlocked"); },
+        EventCase{"AchievementTwo",
+                  [](SingularManager& m) { m.CustomEvent("Achievement_2_Unlocked"); },
                   {"Achievement_2_Unlocked_lanternbay"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

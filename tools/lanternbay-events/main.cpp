@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-#include <CLI/CLI.hpp>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/analyticssdk/DurableAnalytics.h"
@@ -26,8 +26,8 @@ std::string IsoTime(std::int64_t unixMs) {
 
 nlohmann::json Describe(const QueuedEvent& event) {
     nlohmann::json line = {
-        {"sequence", event.sequence},   {"id", event.clientId},
-        {"kind", ToString(event.kind)}, {"name", event.name},
+        {"sequence", event.sequence},       {"id", event.clientId},
+        {"kind", ToString(event.kind)},     {"name", event.name},
         {"time", IsoTime(event.createdMs)}, {"state", ToString(event.state)},
         {"attempts", event.attempts},
     };

@@ -42,8 +42,7 @@ public:
     /// True while a loaded advert is waiting to be shown.
     virtual bool IsRewardedAdReady(std::string_view adUnitId) const = 0;
     /// Ends in OnAdHiddenEvent, or OnAdDisplayFailedEvent when nothing could be shown.
-    virtual void ShowRewardedAd(std::string_view adUnitId, std::string_view placement,
-                                std::string_view customData) = 0;
+    virtual void ShowRewardedAd(std::string_view adUnitId, std::string_view placement, std::string_view customData) = 0;
 
     SdkEvent<const SdkConfiguration&> OnSdkInitializedEvent;
     RewardedAdEvents Rewarded;

@@ -83,8 +83,8 @@ void LocalAdNetwork::ShowRewardedAd(std::string_view adUnitId, std::string_view 
 
     const std::uint64_t id = ++lastImpressionId;
     impression = Impression{id, info, settings.advertSeconds, false};
-    presenter->Open(AdCard{advert.headline, advert.tagline, settings.advertSeconds,
-                           [this, id] { CloseAdvert(id); }, [this, id] { ClickAdvert(id); }});
+    presenter->Open(AdCard{advert.headline, advert.tagline, settings.advertSeconds, [this, id] { CloseAdvert(id); },
+                           [this, id] { ClickAdvert(id); }});
     Post([unit, info](LocalAdNetwork& network) {
         network.Rewarded.OnAdDisplayedEvent.Invoke(unit, info);
         network.Rewarded.OnAdRevenuePaidEvent.Invoke(unit, info);
@@ -125,13 +125,14 @@ void LocalAdNetwork::AdvanceLoads(float seconds) {
             slot.advert = nextAdvert;
             slot.info = NewAdInfo(unit, nextAdvert);
             nextAdvert = (nextAdvert + 1) % kHouseAdverts.size();
-            Post([unit, info = slot.info](LocalAdNetwork& network) { network.Rewarded.OnAdLoadedEvent.Invoke(unit, info); });
+            Post([unit, info = slot.info](LocalAdNetwork& network) {
+                network.Rewarded.OnAdLoadedEvent.Invoke(unit, info);
+            });
             ++it;
         } else {
             it = slots.erase(it);
             Post([unit](LocalAdNetwork& network) {
-                network.Rewarded.OnAdLoadFailedEvent.Invoke(unit,
-                                                            AdErrorInfo(AdErrorCode::NoFill, "No fill"));
+                network.Rewarded.OnAdLoadFailedEvent.Invoke(unit, AdErrorInfo(AdErrorCode::NoFill, "No fill"));
             });
         }
     }

@@ -13,12 +13,12 @@
 class AdPresenter;
 
 struct LocalAdNetworkSettings {
-    float fillRate = 0.9f;                   ///< share of loads that fill, 0..1
-    float fillLatencySeconds = 1.0f;         ///< real seconds from a load to its answer
-    float initializeLatencySeconds = 0.2f;   ///< real seconds from InitializeSdk to its event
-    float advertSeconds = 10.0f;             ///< the countdown of one advert, real seconds
-    double revenuePerImpression = 0.01;      ///< USD reported for every advert shown
-    std::uint32_t seed = 0;                  ///< fill draws; 0 seeds from the device
+    float fillRate = 0.9f;                  ///< share of loads that fill, 0..1
+    float fillLatencySeconds = 1.0f;        ///< real seconds from a load to its answer
+    float initializeLatencySeconds = 0.2f;  ///< real seconds from InitializeSdk to its event
+    float advertSeconds = 10.0f;            ///< the countdown of one advert, real seconds
+    double revenuePerImpression = 0.01;     ///< USD reported for every advert shown
+    std::uint32_t seed = 0;                 ///< fill draws; 0 seeds from the device
 };
 
 /// The embedded ad network: fills loads after a short latency at a configured rate and shows its own advert

@@ -17,9 +17,7 @@ void ScriptedAdSdk::LoadRewardedAd(std::string_view unitId) {
     loadRequests.emplace_back(unitId);
 }
 
-bool ScriptedAdSdk::IsRewardedAdReady(std::string_view unitId) const {
-    return ready && unitId == adUnitId;
-}
+bool ScriptedAdSdk::IsRewardedAdReady(std::string_view unitId) const { return ready && unitId == adUnitId; }
 
 void ScriptedAdSdk::ShowRewardedAd(std::string_view unitId, std::string_view placement, std::string_view customData) {
     calls.emplace_back("Show");
@@ -54,8 +52,7 @@ void ScriptedAdSdk::FireAdRevenuePaid(double revenue) {
 void ScriptedAdSdk::FireAdHidden() { Rewarded.OnAdHiddenEvent.Invoke(adUnitId, Info()); }
 
 void ScriptedAdSdk::FireAdDisplayFailed(AdErrorCode code) {
-    Rewarded.OnAdDisplayFailedEvent.Invoke(adUnitId, AdErrorInfo(code, "scripted display failure"),
-                                           Info());
+    Rewarded.OnAdDisplayFailedEvent.Invoke(adUnitId, AdErrorInfo(code, "scripted display failure"), Info());
 }
 
 void ScriptedAdSdk::FireAdReceivedReward() {

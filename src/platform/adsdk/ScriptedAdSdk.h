@@ -13,11 +13,11 @@ public:
     bool ready = false;                      ///< what IsRewardedAdReady answers; a load sets it, a show clears it
 
     // What the game asked for, in order.
-    std::vector<std::string> calls;          ///< "SetSdkKey", "SetUserId", "InitializeSdk", "Load", "Show"
+    std::vector<std::string> calls;  ///< "SetSdkKey", "SetUserId", "InitializeSdk", "Load", "Show"
     std::string sdkKey;
     std::string userId;
-    std::vector<std::string> loadRequests;   ///< ad unit ids
-    std::vector<std::string> showRequests;   ///< ad unit ids
+    std::vector<std::string> loadRequests;  ///< ad unit ids
+    std::vector<std::string> showRequests;  ///< ad unit ids
 
     void SetSdkKey(std::string_view key) override;
     void SetUserId(std::string_view id) override;

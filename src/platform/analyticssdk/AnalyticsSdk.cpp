@@ -2,4 +2,6 @@
 
 #include "platform/core/Engine.h"
 
-AnalyticsSdk* AnalyticsSdk::Current() { return Engine::Exists() ? Engine::Current().GetSystem<AnalyticsSdk>() : nullptr; }
+AnalyticsSdk* AnalyticsSdk::Current() {
+    return Engine::Exists() ? Engine::Current().GetSystem<AnalyticsSdk>() : nullptr;
+}

@@ -24,10 +24,10 @@ std::string OsVersion() {
 // names its reports read.
 std::string RevenueAttributes(const SingularAdData& data) {
     const nlohmann::json attributes = {
-        {"ad_platform", data.adPlatform},    {"ad_mediation_platform", data.adPlatform},
-        {"ad_currency", data.currency},      {"pcc", data.currency},
-        {"ad_revenue", data.revenue},        {"r", data.revenue},
-        {"is_admon_revenue", true},          {"is_revenue_event", true},
+        {"ad_platform", data.adPlatform}, {"ad_mediation_platform", data.adPlatform},
+        {"ad_currency", data.currency},   {"pcc", data.currency},
+        {"ad_revenue", data.revenue},     {"r", data.revenue},
+        {"is_admon_revenue", true},       {"is_revenue_event", true},
     };
     return attributes.dump();
 }
@@ -80,8 +80,8 @@ void DurableAnalytics::AdRevenue(const SingularAdData& data) {
     }
     if (!queue) return;
     const std::string amount = fmt::format("{}", data.revenue);
-    Store("ad revenue", queue->Append(QueuedKind::AdRevenue, "ad_revenue", RevenueAttributes(data), amount,
-                                      data.currency));
+    Store("ad revenue",
+          queue->Append(QueuedKind::AdRevenue, "ad_revenue", RevenueAttributes(data), amount, data.currency));
 }
 
 void DurableAnalytics::Store(std::string_view what, const Status& stored) {

@@ -125,7 +125,8 @@ EventQueue::EventQueue(std::unique_ptr<SqliteDatabase> database, SqliteStatement
 EventQueue::~EventQueue() = default;
 
 Result<std::unique_ptr<EventQueue>> EventQueue::Open(const std::filesystem::path& path, Limits limits) {
-    Result<std::unique_ptr<SqliteDatabase>> opened = SqliteDatabase::Open(path, SqliteDatabase::Durability::ProcessCrash);
+    Result<std::unique_ptr<SqliteDatabase>> opened =
+        SqliteDatabase::Open(path, SqliteDatabase::Durability::ProcessCrash);
     if (!opened) return opened.error();
     std::unique_ptr<SqliteDatabase> database = std::move(opened).value();
     if (Status schema = database->Execute(kSchema); !schema) return schema.error();
@@ -139,8 +140,8 @@ Result<std::unique_ptr<EventQueue>> EventQueue::Open(const std::filesystem::path
     return queue;
 }
 
-Status EventQueue::Append(QueuedKind kind, std::string_view name, std::string_view attributes,
-                          std::string_view revenue, std::string_view currency) {
+Status EventQueue::Append(QueuedKind kind, std::string_view name, std::string_view attributes, std::string_view revenue,
+                          std::string_view currency) {
     const std::string clientId = NewId();
     const Status stored = insert.Bind(1, clientId)
                               .Bind(2, static_cast<std::int64_t>(kind))
@@ -194,8 +195,8 @@ Status EventQueue::DropOverflow() {
 }
 
 Result<std::optional<QueuedEvent>> EventQueue::NextPending() {
-    Result<SqliteStatement> next = database->Prepare(
-        fmt::format("SELECT {} FROM events WHERE state = ?1 ORDER BY sequence LIMIT 1", kColumns));
+    Result<SqliteStatement> next =
+        database->Prepare(fmt::format("SELECT {} FROM events WHERE state = ?1 ORDER BY sequence LIMIT 1", kColumns));
     if (!next) return next.error();
     next->Bind(1, StateCode(QueuedState::Pending));
     const Result<bool> row = next->Step();

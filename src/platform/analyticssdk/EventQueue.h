@@ -25,8 +25,8 @@ enum class QueuedState { Pending, Sent, Dropped };
 
 /// One record of the queue, as stored.
 struct QueuedEvent {
-    std::int64_t sequence = 0;      ///< order of reporting, the order of delivery
-    std::string clientId;           ///< unique per record, sent along so a resend after a kill is recognisable
+    std::int64_t sequence = 0;  ///< order of reporting, the order of delivery
+    std::string clientId;       ///< unique per record, sent along so a resend after a kill is recognisable
     QueuedKind kind = QueuedKind::Event;
     std::string name;
     std::string attributes = "{}";  ///< JSON object
@@ -34,9 +34,9 @@ struct QueuedEvent {
     std::string currency;           ///< AdRevenue: ISO 4217; empty otherwise
     std::int64_t createdMs = 0;     ///< Unix time in milliseconds
     QueuedState state = QueuedState::Pending;
-    int attempts = 0;               ///< failed deliveries so far
-    std::int64_t finishedMs = 0;    ///< when it was sent or dropped; 0 while pending
-    std::string note;               ///< why it was dropped, or the last delivery failure
+    int attempts = 0;             ///< failed deliveries so far
+    std::int64_t finishedMs = 0;  ///< when it was sent or dropped; 0 while pending
+    std::string note;             ///< why it was dropped, or the last delivery failure
 };
 
 std::string_view ToString(QueuedKind kind);

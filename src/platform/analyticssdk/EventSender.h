@@ -11,7 +11,7 @@
 
 /// The device facts every request carries.
 struct DeviceFacts {
-    std::string deviceId;   ///< this installation's id for the service
+    std::string deviceId;  ///< this installation's id for the service
     std::string osVersion;
 };
 
@@ -46,5 +46,5 @@ private:
     std::condition_variable changed;
     bool woken = false;
     std::atomic<bool> stopping = false;  // also read by a request in flight, to abandon it
-    std::thread thread;  // last: starts once everything above is ready
+    std::thread thread;                  // last: starts once everything above is ready
 };

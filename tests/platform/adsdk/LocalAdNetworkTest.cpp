@@ -71,7 +71,9 @@ protected:
         Run(kFrame * 2);
         ASSERT_TRUE(screen.open);
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(events.begin(), events.end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), what));
+    }
 
     Engine engine;
     LocalAdNetwork* network = nullptr;
@@ -178,8 +180,8 @@ TEST_F(LocalAdNetworkTest, AClickIsReportedBetweenRevenueAndReward) {
 
 struct ShowFailureCase {
     const char* name;
-    bool load;       // load (and fill) before showing
-    bool secondShow; // show again while the first card is up
+    bool load;        // load (and fill) before showing
+    bool secondShow;  // show again while the first card is up
 };
 
 class ShowFailures : public LocalAdNetworkTest, public testing::WithParamInterface<ShowFailureCase> {};

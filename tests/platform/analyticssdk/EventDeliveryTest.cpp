@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/ChildProcess.h"
-#include "support/LogCapture.h"
-#include "platform/analyticssdk/S2sReceiver.h"
-#include "support/TempFolder.h"
 #include "platform/analyticssdk/DurableAnalytics.h"
 #include "platform/analyticssdk/EventQueue.h"
+#include "platform/analyticssdk/S2sReceiver.h"
 #include "platform/analyticssdk/SingularAdData.h"
+#include "support/ChildProcess.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_P(Outages, EverythingArrivesOnceInOrderAfterTheServiceIsBack) {
     std::unique_ptr<S2sReceiver> receiver;
     if (GetParam().listening) receiver = std::make_unique<S2sReceiver>(port, judge);
 
-    DurableAnalytics analytics(folder / DurableAnalytics::kQueueFileName, SendingTo("http://127.0.0.1:" + std::to_string(port)));
+    DurableAnalytics analytics(folder / DurableAnalytics::kQueueFileName,
+                               SendingTo("http://127.0.0.1:" + std::to_string(port)));
     std::vector<std::string> expected = {"session:install"};
     for (int i = 0; i < 8; ++i) {
         expected.push_back("event_" + std::to_string(i));
@@ -134,8 +135,7 @@ TEST_P(Outages, EverythingArrivesOnceInOrderAfterTheServiceIsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Outages,
-    testing::Values(OutageCase{"NothingListening", false, {}},
-                    OutageCase{"ServiceUnavailable", true, {503, "busy"}},
+    testing::Values(OutageCase{"NothingListening", false, {}}, OutageCase{"ServiceUnavailable", true, {503, "busy"}},
                     OutageCase{"PortalPageWith200", true, {200, "<html>sign in to the wifi</html>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -152,14 +152,14 @@ TEST(EventDelivery, ARejectedParameterIsDroppedAndLoggedWithoutBlockingTheRest) 
         analytics.Event("before");
         analytics.Event("bad_event");
         analytics.Event("after");
-        EXPECT_EQ(Story(receiver.WaitForAccepted(3)),
-                  (std::vector<std::string>{"session:install", "before", "after"}));
+        EXPECT_EQ(Story(receiver.WaitForAccepted(3)), (std::vector<std::string>{"session:install", "before", "after"}));
         EXPECT_EQ(receiver.Received().size(), 4u) << "the rejected record is not sent again";
     }
     EXPECT_TRUE(log.Contains(Log::Level::Warn, "rejected \"bad_event\" (missing argument: e)"));
     bool droppedWithReason = false;
     for (const QueuedEvent& event : QueueOf(folder)) {
-        if (event.name == "bad_event") droppedWithReason = event.state == QueuedState::Dropped && event.note == "missing argument: e";
+        if (event.name == "bad_event")
+            droppedWithReason = event.state == QueuedState::Dropped && event.note == "missing argument: e";
     }
     EXPECT_TRUE(droppedWithReason);
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/analyticssdk/EventQueue.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
-#include "platform/analyticssdk/EventQueue.h"
 
 namespace {
 

@@ -42,7 +42,8 @@ public:
         };
         server.Get("/api/v1/launch", handle);
         server.Get("/api/v1/evt", handle);
-        boundPort = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+        boundPort =
+            port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
         if (boundPort <= 0) return;
         thread = std::thread([this] { server.listen_after_bind(); });
         // stop() before the loop runs would be lost and leave the thread listening forever.

@@ -71,8 +71,6 @@ TEST(LanternbayEvents, AFolderWithoutAQueueListsNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder / DurableAnalytics::kQueueFileName)) << "looking creates nothing";
 }
 
-TEST(LanternbayEvents, AnUnknownOptionIsAUsageError) {
-    EXPECT_EQ(RunTool("--no-such-option").exitCode, 2);
-}
+TEST(LanternbayEvents, AnUnknownOptionIsAUsageError) { EXPECT_EQ(RunTool("--no-such-option").exitCode, 2); }
 
 }  // namespace
