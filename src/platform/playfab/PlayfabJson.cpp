@@ -1,0 +1,220 @@
+#include "platform/playfab/PlayfabJson.h"
+
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace PlayfabJson {
+namespace {
+
+using nlohmann::json;
+
+json Encode(const PlayerProfileViewConstraints& constraints) {
+    return {{"ShowAvatarUrl", constraints.ShowAvatarUrl},     {"ShowCreated", constraints.ShowCreated},
+            {"ShowDisplayName", constraints.ShowDisplayName}, {"ShowLastLogin", constraints.ShowLastLogin},
+            {"ShowLocations", constraints.ShowLocations},     {"ShowTags", constraints.ShowTags}};
+}
+
+json Encode(const GetPlayerCombinedInfoRequestParams& parameters) {
+    json out = {{"GetCharacterInventories", parameters.GetCharacterInventories},
+                {"GetCharacterList", parameters.GetCharacterList},
+                {"GetPlayerProfile", parameters.GetPlayerProfile},
+                {"GetPlayerStatistics", parameters.GetPlayerStatistics},
+                {"GetTitleData", parameters.GetTitleData},
+                {"GetUserAccountInfo", parameters.GetUserAccountInfo},
+                {"GetUserData", parameters.GetUserData},
+                {"GetUserInventory", parameters.GetUserInventory},
+                {"GetUserReadOnlyData", parameters.GetUserReadOnlyData},
+                {"GetUserVirtualCurrency", parameters.GetUserVirtualCurrency}};
+    if (parameters.ProfileConstraints) out["ProfileConstraints"] = Encode(*parameters.ProfileConstraints);
+    return out;
+}
+
+std::string EncodeCurrencyChange(const std::string& code, std::int32_t amount) {
+    return json{{"VirtualCurrency", code}, {"Amount", amount}}.dump();
+}
+
+// Readers for the reply's members. They throw on a member of the wrong type; ReadReply turns that into an error.
+
+std::int32_t ReadInt32(const json& value) {
+    if (!value.is_number_integer()) throw std::invalid_argument("a balance or amount is not a whole number");
+    const auto wide = value.get<std::int64_t>();
+    if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+        throw std::out_of_range("a balance or amount is beyond 32 bits");
+    }
+    return static_cast<std::int32_t>(wide);
+}
+
+const json* Member(const json& object, const char* name) {
+    const auto found = object.find(name);
+    return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+template <class V>
+std::optional<V> OptionalMember(const json& object, const char* name) {
+    const json* value = Member(object, name);
+    if (!value) return std::nullopt;
+    return value->get<V>();
+}
+
+std::map<std::string, std::int32_t> ReadBalances(const json& object) {
+    std::map<std::string, std::int32_t> balances;
+    for (const auto& [code, balance] : object.items()) balances.emplace(code, ReadInt32(balance));
+    return balances;
+}
+
+LocationModel ReadLocation(const json& object) {
+    return LocationModel{OptionalMember<std::string>(object, "CountryCode"),
+                         OptionalMember<std::string>(object, "ContinentCode"),
+                         OptionalMember<std::string>(object, "City"), OptionalMember<double>(object, "Latitude"),
+                         OptionalMember<double>(object, "Longitude")};
+}
+
+PlayerProfileModel ReadProfile(const json& object) {
+    PlayerProfileModel profile;
+    profile.PlayerId = OptionalMember<std::string>(object, "PlayerId").value_or("");
+    profile.TitleId = OptionalMember<std::string>(object, "TitleId").value_or("");
+    profile.DisplayName = OptionalMember<std::string>(object, "DisplayName");
+    if (const json* locations = Member(object, "Locations")) {
+        for (const json& location : locations->get_ref<const json::array_t&>()) {
+            profile.Locations.push_back(ReadLocation(location));
+        }
+    }
+    return profile;
+}
+
+GetPlayerCombinedInfoResultPayload ReadPayload(const json& object) {
+    GetPlayerCombinedInfoResultPayload payload;
+    if (const json* profile = Member(object, "PlayerProfile")) payload.PlayerProfile = ReadProfile(*profile);
+    if (const json* currencies = Member(object, "UserVirtualCurrency")) {
+        payload.UserVirtualCurrency = ReadBalances(*currencies);
+    }
+    return payload;
+}
+
+template <class T>
+T ReadData(const json& data);
+
+template <>
+LoginResult ReadData<LoginResult>(const json& data) {
+    LoginResult result;
+    result.PlayFabId = data.at("PlayFabId").get<std::string>();
+    result.SessionTicket = data.at("SessionTicket").get<std::string>();
+    if (result.SessionTicket.empty()) throw std::invalid_argument("the login reply carries an empty session ticket");
+    result.NewlyCreated = OptionalMember<bool>(data, "NewlyCreated").value_or(false);
+    result.LastLoginTime = OptionalMember<std::string>(data, "LastLoginTime");
+    if (const json* payload = Member(data, "InfoResultPayload")) result.InfoResultPayload = ReadPayload(*payload);
+    return result;
+}
+
+template <>
+GetTitleDataResult ReadData<GetTitleDataResult>(const json& data) {
+    GetTitleDataResult result;
+    if (const json* entries = Member(data, "Data")) {
+        for (const auto& [key, text] : entries->items()) result.Data.emplace(key, text.get<std::string>());
+    }
+    return result;
+}
+
+template <>
+GetUserInventoryResult ReadData<GetUserInventoryResult>(const json& data) {
+    GetUserInventoryResult result;
+    if (const json* currencies = Member(data, "VirtualCurrency")) result.VirtualCurrency = ReadBalances(*currencies);
+    return result;
+}
+
+template <>
+ModifyUserVirtualCurrencyResult ReadData<ModifyUserVirtualCurrencyResult>(const json& data) {
+    ModifyUserVirtualCurrencyResult result;
+    result.PlayFabId = OptionalMember<std::string>(data, "PlayFabId").value_or("");
+    result.VirtualCurrency = data.at("VirtualCurrency").get<std::string>();
+    result.BalanceChange = ReadInt32(data.at("BalanceChange"));
+    result.Balance = ReadInt32(data.at("Balance"));
+    return result;
+}
+
+PlayFabError Unreadable(long httpStatus, std::string_view why) {
+    PlayFabError error;
+    error.HttpCode = static_cast<int>(httpStatus);
+    error.Error = "JsonParseError";
+    error.ErrorCode = PlayFabErrorCode::JsonParseError;
+    error.ErrorMessage = fmt::format("Unreadable reply from the backend (HTTP {}): {}", httpStatus, why);
+    return error;
+}
+
+bool IsErrorWrapper(const json& root) { return root.contains("errorCode") || root.contains("error"); }
+
+PlayFabError ReadErrorWrapper(long httpStatus, const json& root) {
+    PlayFabError error;
+    const json* code = Member(root, "code");
+    error.HttpCode = code ? code->get<int>() : static_cast<int>(httpStatus);
+    error.HttpStatus = OptionalMember<std::string>(root, "status").value_or("");
+    error.Error = OptionalMember<std::string>(root, "error").value_or("Unknown");
+    error.ErrorCode = OptionalMember<int>(root, "errorCode").value_or(PlayFabErrorCode::Unknown);
+    error.ErrorMessage = OptionalMember<std::string>(root, "errorMessage").value_or(error.Error);
+    if (const json* details = Member(root, "errorDetails")) {
+        for (const auto& [field, problems] : details->items()) {
+            error.ErrorDetails.emplace(field, problems.get<std::vector<std::string>>());
+        }
+    }
+    return error;
+}
+
+}  // namespace
+
+std::string EncodeLogin(const LoginWithCustomIDRequest& request, std::string_view titleId) {
+    json body = {{"TitleId", titleId}, {"CustomId", request.CustomId}, {"CreateAccount", request.CreateAccount}};
+    if (request.InfoRequestParameters) body["InfoRequestParameters"] = Encode(*request.InfoRequestParameters);
+    return body.dump();
+}
+
+std::string Encode(const GetTitleDataRequest& request) {
+    json body = json::object();
+    if (request.Keys) body["Keys"] = *request.Keys;
+    return body.dump();
+}
+
+std::string Encode(const GetUserInventoryRequest&) { return "{}"; }
+
+std::string Encode(const AddUserVirtualCurrencyRequest& request) {
+    return EncodeCurrencyChange(request.VirtualCurrency, request.Amount);
+}
+
+std::string Encode(const SubtractUserVirtualCurrencyRequest& request) {
+    return EncodeCurrencyChange(request.VirtualCurrency, request.Amount);
+}
+
+template <class T>
+Reply<T> ReadReply(long httpStatus, std::string_view body) {
+    const json root = json::parse(body, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return Unreadable(httpStatus, "not a JSON object");
+    try {
+        if (IsErrorWrapper(root)) return ReadErrorWrapper(httpStatus, root);
+        const json* code = Member(root, "code");
+        const json* data = Member(root, "data");
+        if (httpStatus != 200 || !code || *code != 200 || !data || !data->is_object()) {
+            return Unreadable(httpStatus, "no success envelope");
+        }
+        return ReadData<T>(*data);
+    } catch (const std::exception& problem) {
+        return Unreadable(httpStatus, problem.what());
+    }
+}
+
+template Reply<LoginResult> ReadReply<LoginResult>(long, std::string_view);
+template Reply<GetTitleDataResult> ReadReply<GetTitleDataResult>(long, std::string_view);
+template Reply<GetUserInventoryResult> ReadReply<GetUserInventoryResult>(long, std::string_view);
+template Reply<ModifyUserVirtualCurrencyResult> ReadReply<ModifyUserVirtualCurrencyResult>(long, std::string_view);
+
+PlayFabError ConnectionFailure(std::string message) {
+    PlayFabError error;
+    error.Error = "ConnectionError";
+    error.ErrorCode = PlayFabErrorCode::ConnectionError;
+    error.ErrorMessage = std::move(message);
+    return error;
+}
+
+}  // namespace PlayfabJson
