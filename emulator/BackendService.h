@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "emulator/BackendConfig.h"
+#include "emulator/FaultInjector.h"
+#include "platform/core/Result.h"
+
+/// The local backend service: `POST /Client/<Call>` with the real service's envelopes, players in SQLite, session
+/// tickets checked on every call, and `GET /health`. Serves on its own threads from Start until Stop.
+class BackendService {
+public:
+    /// Opens the database, binds the port and starts serving; the port is taken once this returns.
+    static Result<std::unique_ptr<BackendService>> Start(BackendConfig config);
+    /// Stops as Stop does.
+    ~BackendService();
+    BackendService(const BackendService&) = delete;
+    BackendService& operator=(const BackendService&) = delete;
+
+    /// Stops taking connections, lets the calls being handled finish and folds the database's log into its file.
+    /// Everything acknowledged before is on disk. Idempotent.
+    void Stop();
+
+    int port() const;
+    /// "http://127.0.0.1:<port>": what the backend client's base address should be.
+    std::string address() const;
+    /// Changeable while serving.
+    FaultInjector& faults();
+
+private:
+    struct Impl;
+    explicit BackendService(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
