@@ -78,10 +78,10 @@ T Stored(Result<T> result) {
     return std::move(result).value();
 }
 
-void SetNoDelay(socket_t socket) {
+void SetListeningOptions(socket_t socket) {
     const int on = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    // Without it a keep-alive client waits for the delayed ACK on every reply.
+    // Without it a keep-alive client waits for the delayed ACK on every reply (accepted sockets inherit it).
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
@@ -96,6 +96,7 @@ struct BackendService::Impl {
     httplib::Server server;
     std::thread listener;
     int port = 0;
+    socket_t listening = INVALID_SOCKET;
     std::once_flag stopped;
 
     Impl(BackendConfig config, std::unique_ptr<PlayerStore> store, TitleDataFile::Entries titleData)
@@ -223,7 +224,10 @@ struct BackendService::Impl {
     }
 
     void Route() {
-        server.set_socket_options(SetNoDelay);
+        server.set_socket_options([this](socket_t socket) {
+            SetListeningOptions(socket);
+            listening = socket;
+        });
         server.set_payload_max_length(kMaxRequestBytes);
         server.set_keep_alive_max_count(std::numeric_limits<int>::max() / 2);
         const int threads = std::max(1, config.workerThreads);
@@ -257,6 +261,9 @@ Result<std::unique_ptr<BackendService>> BackendService::Start(BackendConfig conf
     if (impl->port <= 0) {
         return Fail(2, fmt::format("cannot listen on {}:{}", host, impl->config.port));
     }
+    // Debian's build listens with a backlog of 5, so a burst of clients connecting at once would be dropped and
+    // retried for seconds; listening again on the same socket only raises the backlog.
+    if (impl->listening != INVALID_SOCKET) ::listen(impl->listening, SOMAXCONN);
     Impl* serving = impl.get();
     impl->listener = std::thread([serving] { serving->server.listen_after_bind(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -4,10 +4,20 @@
 
 #include "emulator/SecureRandom.h"
 
-FaultInjector::FaultInjector(FaultSettings settings) : settings(std::move(settings)), random(SecureRandom::Seed()) {}
+FaultInjector::FaultInjector(FaultSettings settings)
+    : active(AnyFault(settings)), settings(std::move(settings)), random(SecureRandom::Seed()) {}
+
+bool FaultInjector::AnyFault(const FaultSettings& settings) {
+    if (settings.latency.count() > 0 || settings.jitter.count() > 0) return true;
+    for (const auto& [call, rate] : settings.failureRate) {
+        if (rate > 0.0) return true;
+    }
+    return false;
+}
 
 void FaultInjector::Set(FaultSettings replacement) {
     const std::lock_guard lock(mutex);
+    active = AnyFault(replacement);
     settings = std::move(replacement);
 }
 
@@ -17,8 +27,9 @@ FaultSettings FaultInjector::Get() {
 }
 
 FaultInjector::Decision FaultInjector::Decide(const std::string& call) {
-    const std::lock_guard lock(mutex);
     Decision decision;
+    if (!active) return decision;
+    const std::lock_guard lock(mutex);
     decision.delay = settings.latency;
     if (settings.jitter.count() > 0) {
         decision.delay += std::chrono::milliseconds(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
     Decision Decide(const std::string& call);
 
 private:
+    static bool AnyFault(const FaultSettings& settings);
+
+    std::atomic<bool> active{false};  ///< lets calls skip the lock while no fault is set
     std::mutex mutex;
     FaultSettings settings;
     std::mt19937_64 random;

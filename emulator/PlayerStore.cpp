@@ -51,9 +51,7 @@ struct PlayerStore::Statements {
     SqliteStatement touchPlayer;
     SqliteStatement ensureBalance;
     SqliteStatement readBalances;
-    SqliteStatement readBalance;
     SqliteStatement writeBalance;
-    SqliteStatement countPlayers;
     SqliteStatement begin;
     SqliteStatement commit;
     SqliteStatement rollback;
@@ -65,6 +63,8 @@ Result<std::unique_ptr<PlayerStore>> PlayerStore::Open(const std::filesystem::pa
                                  : SqliteDatabase::Open(file, SqliteDatabase::Durability::ProcessCrash);
     if (!database) return database.error();
     if (Status schema = (*database)->Execute(kSchema); !schema) return schema.error();
+    // A checkpoint flushes to disk; folding the log every 16 MB instead of every 4 MB keeps it off most commits.
+    if (Status tuned = (*database)->Execute("PRAGMA wal_autocheckpoint=4000"); !tuned) return tuned.error();
     std::unique_ptr<PlayerStore> store(
         new PlayerStore(std::move(database).value(), std::move(titleId), std::move(initialDeposits)));
     if (Status prepared = store->Prepare(); !prepared) return prepared.error();
@@ -86,20 +86,18 @@ Status PlayerStore::Prepare() {
     auto touchPlayer = prepare("UPDATE players SET last_login = ?2 WHERE playfab_id = ?1");
     auto ensureBalance = prepare("INSERT OR IGNORE INTO balances (playfab_id, code, balance) VALUES (?1, ?2, ?3)");
     auto readBalances = prepare("SELECT code, balance FROM balances WHERE playfab_id = ?1");
-    auto readBalance = prepare("SELECT balance FROM balances WHERE playfab_id = ?1 AND code = ?2");
     auto writeBalance = prepare("UPDATE balances SET balance = ?3 WHERE playfab_id = ?1 AND code = ?2");
-    auto countPlayers = prepare("SELECT COUNT(*) FROM players WHERE title_id = ?1");
     auto begin = prepare("BEGIN IMMEDIATE");
     auto commit = prepare("COMMIT");
     auto rollback = prepare("ROLLBACK");
     for (const auto* statement : {&findPlayer, &insertPlayer, &touchPlayer, &ensureBalance, &readBalances,
-                                  &readBalance, &writeBalance, &countPlayers, &begin, &commit, &rollback}) {
+                                  &writeBalance, &begin, &commit, &rollback}) {
         if (!*statement) return statement->error();
     }
     statements.reset(new Statements{
         std::move(findPlayer).value(), std::move(insertPlayer).value(), std::move(touchPlayer).value(),
-        std::move(ensureBalance).value(), std::move(readBalances).value(), std::move(readBalance).value(),
-        std::move(writeBalance).value(), std::move(countPlayers).value(), std::move(begin).value(),
+        std::move(ensureBalance).value(), std::move(readBalances).value(),
+        std::move(writeBalance).value(), std::move(begin).value(),
         std::move(commit).value(), std::move(rollback).value()});
     return {};
 }
@@ -115,7 +113,7 @@ Status PlayerStore::InTransaction(const std::function<Status()>& body) {
 }
 
 Result<std::optional<PlayerStore::Player>> PlayerStore::Login(const std::string& customId, bool create) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(databaseMutex);
     std::optional<Player> player;
     const std::string now = NowUtc();
     const Status done = InTransaction([&]() -> Status {
@@ -134,15 +132,19 @@ Result<std::optional<PlayerStore::Player>> PlayerStore::Login(const std::string&
             find.Reset();
             if (!create) return {};
             player = Player{SecureRandom::Hex(8), true, kNoLoginTime};
-            if (Status inserted =
-                    statements->insertPlayer.Bind(1, player->playFabId).Bind(2, titleId).Bind(3, customId).Bind(4, now).Run();
+            if (Status inserted = statements->insertPlayer.Bind(1, player->playFabId)
+                                      .Bind(2, titleId)
+                                      .Bind(3, customId)
+                                      .Bind(4, now)
+                                      .Run();
                 !inserted) {
                 return inserted;
             }
         }
         // Also tops up a currency the title defined after the player was created.
         for (const auto& [code, deposit] : initialDeposits) {
-            if (Status ensured = statements->ensureBalance.Bind(1, player->playFabId).Bind(2, code).Bind(3, deposit).Run();
+            if (Status ensured =
+                    statements->ensureBalance.Bind(1, player->playFabId).Bind(2, code).Bind(3, deposit).Run();
                 !ensured) {
                 return ensured;
             }
@@ -150,11 +152,16 @@ Result<std::optional<PlayerStore::Player>> PlayerStore::Login(const std::string&
         return {};
     });
     if (!done) return done.error();
+    if (player) {
+        Result<Balances> balances = ReadBalances(player->playFabId);
+        if (!balances) return balances.error();
+        const std::unique_lock cache(cacheMutex);
+        committed[player->playFabId] = std::move(balances).value();
+    }
     return player;
 }
 
-Result<Balances> PlayerStore::BalancesOf(const std::string& playFabId) {
-    const std::lock_guard lock(mutex);
+Result<Balances> PlayerStore::ReadBalances(const std::string& playFabId) {
     SqliteStatement& read = statements->readBalances;
     read.Bind(1, playFabId);
     Balances balances;
@@ -169,41 +176,86 @@ Result<Balances> PlayerStore::BalancesOf(const std::string& playFabId) {
     return balances;
 }
 
+Result<Balances> PlayerStore::BalancesOf(const std::string& playFabId) {
+    {
+        const std::shared_lock cache(cacheMutex);
+        if (const auto found = committed.find(playFabId); found != committed.end()) return found->second;
+    }
+    const std::lock_guard lock(databaseMutex);
+    return ReadBalances(playFabId);
+}
+
 Result<std::optional<PlayerStore::Change>> PlayerStore::Apply(const std::string& playFabId, const std::string& code,
                                                               std::int64_t delta) {
     if (!initialDeposits.contains(code)) return std::optional<Change>();
-    const std::lock_guard lock(mutex);
-    std::optional<Change> change;
-    const Status done = InTransaction([&]() -> Status {
-        SqliteStatement& read = statements->readBalance;
-        read.Bind(1, playFabId).Bind(2, code);
-        const Result<bool> row = read.Step();
-        if (!row) return row.error();
-        if (!*row) {
-            read.Reset();
-            return Fail(1, fmt::format("player {} has no {} balance", playFabId, code));
+    PendingChange change{&playFabId, &code, delta, std::nullopt};
+    std::unique_lock lock(queueMutex);
+    queue.push_back(&change);
+    // The first thread to arrive commits for everyone queued behind it, until the queue runs dry.
+    while (!change.outcome) {
+        if (committing) {
+            batchDone.wait(lock);
+            continue;
         }
-        const std::int64_t before = read.Integer(0);
-        read.Reset();
-        const std::int32_t after = Saturate(before + delta);
-        change = Change{after, Saturate(after - before)};
-        return statements->writeBalance.Bind(1, playFabId).Bind(2, code).Bind(3, after).Run();
-    });
-    if (!done) return done.error();
-    return change;
+        committing = true;
+        while (!queue.empty()) {
+            std::vector<PendingChange*> batch;
+            batch.swap(queue);
+            lock.unlock();
+            std::vector<Result<std::optional<Change>>> outcomes = [&] {
+                const std::lock_guard database(databaseMutex);
+                return CommitBatch(batch);
+            }();
+            lock.lock();
+            // Handed over under the queue's lock, which the waiters read them under.
+            for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->outcome = std::move(outcomes[i]);
+            batchDone.notify_all();
+        }
+        committing = false;
+        batchDone.notify_all();  // one waiter takes over what was queued meanwhile
+    }
+    return std::move(*change.outcome);
 }
 
-std::int64_t PlayerStore::PlayerCount() {
-    const std::lock_guard lock(mutex);
-    SqliteStatement& count = statements->countPlayers;
-    count.Bind(1, titleId);
-    const Result<bool> row = count.Step();
-    const std::int64_t players = row && *row ? count.Integer(0) : 0;
-    count.Reset();
-    return players;
+std::vector<Result<std::optional<PlayerStore::Change>>> PlayerStore::CommitBatch(
+    const std::vector<PendingChange*>& batch) {
+    std::unordered_map<std::string, Balances> updated;  // this batch's balances, committed only with it
+    std::vector<Result<std::optional<Change>>> changes(batch.size(), std::optional<Change>());
+    const Status done = InTransaction([&]() -> Status {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const PendingChange& pending = *batch[i];
+            auto balances = updated.find(*pending.playFabId);
+            if (balances == updated.end()) {
+                Result<Balances> stored = ReadBalances(*pending.playFabId);
+                if (!stored) return stored.error();
+                balances = updated.emplace(*pending.playFabId, std::move(stored).value()).first;
+            }
+            const auto balance = balances->second.find(*pending.code);
+            if (balance == balances->second.end()) {
+                changes[i] = Fail(1, fmt::format("player {} has no {} balance", *pending.playFabId, *pending.code));
+                continue;
+            }
+            const std::int32_t before = balance->second;
+            const std::int32_t after = Saturate(std::int64_t{before} + pending.delta);
+            balance->second = after;
+            changes[i] = std::optional<Change>(Change{after, Saturate(std::int64_t{after} - before)});
+            if (Status written =
+                    statements->writeBalance.Bind(1, *pending.playFabId).Bind(2, *pending.code).Bind(3, after).Run();
+                !written) {
+                return written;
+            }
+        }
+        return {};
+    });
+    if (done) {
+        const std::unique_lock cache(cacheMutex);
+        for (auto& [player, balances] : updated) committed[player] = std::move(balances);
+    }
+    if (!done) changes.assign(batch.size(), done.error());
+    return changes;
 }
 
 Status PlayerStore::Checkpoint() {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(databaseMutex);
     return database->Checkpoint();
 }

@@ -11,20 +11,17 @@ constexpr std::size_t kSweepEvery = 1024;
 std::string SessionRegistry::Issue(const std::string& playFabId) {
     std::string ticket = SecureRandom::Hex(kTicketBytes);
     const Clock::time_point now = Clock::now();
-    const std::lock_guard lock(mutex);
+    const std::unique_lock lock(mutex);
     if (++issuedSinceSweep >= kSweepEvery) DropExpired(now);
     sessions[ticket] = Session{playFabId, now + lifetime};
     return ticket;
 }
 
 std::optional<std::string> SessionRegistry::PlayerOf(const std::string& ticket) {
-    const std::lock_guard lock(mutex);
+    const std::shared_lock lock(mutex);
     const auto found = sessions.find(ticket);
-    if (found == sessions.end()) return std::nullopt;
-    if (Clock::now() >= found->second.expires) {
-        sessions.erase(found);
-        return std::nullopt;
-    }
+    // An expired ticket stays until the next sweep; it is refused all the same.
+    if (found == sessions.end() || Clock::now() >= found->second.expires) return std::nullopt;
     return found->second.playFabId;
 }
 

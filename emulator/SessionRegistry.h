@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,7 +29,7 @@ private:
     void DropExpired(Clock::time_point now);
 
     Clock::duration lifetime;
-    std::mutex mutex;
+    std::shared_mutex mutex;
     std::unordered_map<std::string, Session> sessions;
     std::size_t issuedSinceSweep = 0;
 };

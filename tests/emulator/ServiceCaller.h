@@ -14,7 +14,8 @@
 class ServiceCaller {
 public:
     struct Reply {
-        int httpStatus = 0;
+        int httpStatus = 0;  ///< 0 when no reply came; then `failure` says why
+        std::string failure;
         nlohmann::json body;
     };
 
@@ -31,8 +32,14 @@ public:
                httplib::Headers headers = {}) {
         if (!ticket.empty()) headers.emplace("X-Authorization", ticket);
         const auto result = client.Post(("/Client/" + name).c_str(), headers, body.dump(), "application/json");
-        if (!result) return {};
-        return {result->status, nlohmann::json::parse(result->body, nullptr, false)};
+        Reply reply;
+        if (!result) {
+            reply.failure = httplib::to_string(result.error());
+            return reply;
+        }
+        reply.httpStatus = result->status;
+        reply.body = nlohmann::json::parse(result->body, nullptr, false);
+        return reply;
     }
 
     /// Logs in with `customId` (creating the player) and returns the ticket, or empty.
