@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <cstring>
+#include <forward_list>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +24,7 @@ constexpr std::uint8_t kItemsSlot = 0;
 constexpr std::uint8_t kSizeSlot = 1;
 constexpr std::uint8_t kVersionSlot = 2;
 
-enum class Kind : std::uint8_t { Record, TextList, IndexList, Text, TextArray, IndexArray };
+enum class Kind : std::uint8_t { None, Record, TextList, IndexList, Text, TextArray, IndexArray };
 
 std::string_view KindName(Kind kind) {
     switch (kind) {
@@ -39,6 +40,8 @@ std::string_view KindName(Kind kind) {
             return "an array of text";
         case Kind::IndexArray:
             return "an array of Int32";
+        case Kind::None:
+            break;
     }
     return "an object";
 }
@@ -63,8 +66,44 @@ struct ListObject {
 };
 
 struct ObjectRef {
-    Kind kind;
-    std::uint32_t index;
+    Kind kind = Kind::None;
+    std::uint32_t index = 0;
+};
+
+/// Object ids to objects. BinaryFormatter numbers objects 1, 2, 3, ... so small ids go to a flat table;
+/// others (any id is allowed) to a hash map. The table is bounded by the stream: every object costs bytes.
+class ObjectTable {
+public:
+    explicit ObjectTable(std::size_t streamBytes) : denseLimit(streamBytes / 5 + 64) {}
+
+    /// False when the id is taken.
+    bool Add(std::int32_t id, ObjectRef object) {
+        if (id > 0 && static_cast<std::size_t>(id) < denseLimit) {
+            if (static_cast<std::size_t>(id) >= dense.size())
+                dense.resize(std::max<std::size_t>(id + 1, dense.size() * 2));
+            ObjectRef& slot = dense[static_cast<std::size_t>(id)];
+            if (slot.kind != Kind::None) return false;
+            slot = object;
+            return true;
+        }
+        return sparse.emplace(id, object).second;
+    }
+
+    /// Null when no object has the id.
+    const ObjectRef* Find(std::int32_t id) const {
+        if (id > 0 && static_cast<std::size_t>(id) < denseLimit) {
+            if (static_cast<std::size_t>(id) >= dense.size() || dense[static_cast<std::size_t>(id)].kind == Kind::None)
+                return nullptr;
+            return &dense[static_cast<std::size_t>(id)];
+        }
+        const auto found = sparse.find(id);
+        return found == sparse.end() ? nullptr : &found->second;
+    }
+
+private:
+    const std::size_t denseLimit;
+    std::vector<ObjectRef> dense;
+    std::unordered_map<std::int32_t, ObjectRef> sparse;
 };
 
 /// "List`1[[System.String" followed by the end of the argument or its assembly name; the assembly's version
@@ -135,6 +174,12 @@ bool IsValidUtf8(std::string_view text) {
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = at + text.size();
     while (at < end) {
+        // Position strings are ASCII: eight bytes at a time while no high bit is set.
+        std::uint64_t word = 0;
+        if (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080u) == 0)) {
+            at += 8;
+            continue;
+        }
         if (*at < 0x80) {
             ++at;
             continue;
@@ -149,8 +194,11 @@ bool IsValidUtf8(std::string_view text) {
 class StreamReader {
 public:
     explicit StreamReader(std::span<const std::byte> stream)
-        : begin(reinterpret_cast<const std::uint8_t*>(stream.data())), at(begin), end(begin + stream.size()) {
-        objects.reserve(stream.size() / 24 + 16);
+        : begin(reinterpret_cast<const std::uint8_t*>(stream.data())),
+          at(begin),
+          end(begin + stream.size()),
+          objects(stream.size()) {
+        texts.reserve(stream.size() / 32);
     }
 
     Result<DozerData> Read() {
@@ -290,7 +338,7 @@ private:
 
     void Register(std::int32_t id, Kind kind, std::size_t index) {
         if (failure) return;
-        if (!objects.emplace(id, ObjectRef{kind, static_cast<std::uint32_t>(index)}).second) {
+        if (!objects.Add(id, ObjectRef{kind, static_cast<std::uint32_t>(index)})) {
             Refuse(kMalformed, fmt::format("object id {} appears twice", id));
         }
     }
@@ -486,7 +534,7 @@ private:
 
     std::string_view TextOf(std::string_view bytes) {
         if (IsValidUtf8(bytes)) return bytes;
-        return repaired.emplace_back(Repaired(bytes));
+        return repaired.emplace_front(Repaired(bytes));
     }
 
     std::int32_t ReadText() {
@@ -560,17 +608,17 @@ private:
     // Resolving references once everything is read, so that they may point forward or back.
 
     const ObjectRef* Find(std::int32_t id, Kind kind, std::string_view user) {
-        const auto found = objects.find(id);
-        if (found == objects.end()) {
+        const ObjectRef* found = objects.Find(id);
+        if (!found) {
             Refuse(kMalformed, fmt::format("{} refers to object {}, which is not in the stream", user, id));
             return nullptr;
         }
-        if (found->second.kind != kind) {
+        if (found->kind != kind) {
             Refuse(kNotDozerData,
-                   fmt::format("{} refers to {} where {} belongs", user, KindName(found->second.kind), KindName(kind)));
+                   fmt::format("{} refers to {} where {} belongs", user, KindName(found->kind), KindName(kind)));
             return nullptr;
         }
-        return &found->second;
+        return found;
     }
 
     /// The list of a member and the slots of its array; null after a refusal.
@@ -650,10 +698,10 @@ private:
 
     std::vector<std::int32_t> libraries;
     std::unordered_map<std::int32_t, ClassShape> classes;
-    std::unordered_map<std::int32_t, ObjectRef> objects;
+    ObjectTable objects;
     std::vector<ListObject> lists;
     std::vector<std::string_view> texts;
-    std::deque<std::string> repaired;
+    std::forward_list<std::string> repaired;  // owns texts whose bytes were not valid UTF-8
     std::vector<std::vector<std::int32_t>> textArrays;
     std::vector<std::vector<std::int32_t>> indexArrays;
     std::size_t slotsInStream = 0;
