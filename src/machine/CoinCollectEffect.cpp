@@ -1,0 +1,5 @@
+#include "machine/CoinCollectEffect.h"
+
+#include "platform/core/Scene.h"
+
+void CoinCollectEffect::Awake() { Destroy(&gameObject(), kLifetimeSeconds); }

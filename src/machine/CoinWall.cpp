@@ -1,0 +1,54 @@
+#include "machine/CoinWall.h"
+
+#include "persistence/DataManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "ui/SoundManager.h"
+
+namespace {
+
+constexpr float kStartSoundSeconds = 1.0f;
+
+glm::vec3 MoveTowards(glm::vec3 current, glm::vec3 target, float maxDistance) {
+    const glm::vec3 offset = target - current;
+    const float distance = glm::length(offset);
+    if (distance <= maxDistance || distance == 0.0f) return target;
+    return current + offset / distance * maxDistance;
+}
+
+}  // namespace
+
+void CoinWall::StartWall() {
+    currentUpTime = 0.0f;
+    if (gameObject().activeSelf()) return;
+    transform().SetPosition(initialPos);
+    gameObject().SetActive(true);
+    StartCoroutine(PlayWallSound());
+}
+
+Routine CoinWall::PlayWallSound() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayWallSound();
+    co_await Wait(kStartSoundSeconds);
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopWallSound();
+}
+
+void CoinWall::Update() {
+    const float step = moveSpeed * Time::deltaTime();
+    currentUpTime += Time::deltaTime();
+    if (currentUpTime < maxUpTime) {
+        transform().SetPosition(MoveTowards(transform().position(), finalPos, step));
+        return;
+    }
+    transform().SetPosition(MoveTowards(transform().position(), initialPos, step));
+    distanceToTarget = glm::distance(transform().position(), initialPos);
+    SoundManager* sound = SoundManager::Instance();
+    AudioSource* wallSound = sound ? sound->audio_Wall.Get() : nullptr;
+    const DataManager* data = DataManager::Instance();
+    if (wallSound && data && data->soundValue == 1 && !wallSound->isPlaying()) wallSound->Play();
+    if (distanceToTarget < kArrivedDistance) {
+        if (wallSound) wallSound->Stop();
+        gameObject().SetActive(false);
+    }
+}
