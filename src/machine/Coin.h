@@ -4,17 +4,11 @@
 
 #include "machine/CoinTags.h"
 #include "platform/core/Component.h"
-#include "platform/core/Handle.h"
-
-class AudioSource;
 
 /// Clinks once, on the coin's first landing; contacts with "Wall" objects do not count.
 class Coin final : public ComponentT<Coin> {
 public:
-    Handle<AudioSource> audio_CoinDrop;  ///< the drop sound on this coin; may be missing
     std::string tag_Wall = CoinTags::kWall;
-
-    void RemapReferences(const CloneMap& map) override;
 
 protected:
     void OnCollisionEnter(const Collision& collision) override;

@@ -1,5 +1,6 @@
 #include "machine/CoinLostCollector.h"
 
+#include "machine/CoinLedger.h"
 #include "machine/CoinParent.h"
 #include "machine/GameManager.h"
 #include "machine/VehicleSpawner.h"
@@ -7,6 +8,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collision.h"
+
+namespace {
+
+void Remove(GameObject& lost) {
+    CoinLedger::RecordLost(lost);
+    Destroy(&lost);
+}
+
+}  // namespace
 
 bool CoinLostCollector::IsPowerCoin(const std::string& tag) const {
     return tag == tag_BlueCoin || tag == tag_GreenCoin || tag == tag_RedCoin || tag == tag_PinkCoin ||
@@ -20,14 +30,14 @@ void CoinLostCollector::OnCollisionEnter(const Collision& collision) {
     GameManager* game = GameManager::Instance();
     DataManager* data = DataManager::Instance();
     if (tag == tag_Coin || tag == tag_BigCoin) {
-        Destroy(other);
+        Remove(*other);
     } else if (IsPowerCoin(tag)) {
         if (CoinParent* handler = game ? game->coinHandler.Get() : nullptr) handler->currentOnMachine -= 1;
-        Destroy(other);
+        Remove(*other);
         if (data) data->SavePowereCoinsOnMachine();
     } else if (tag == tag_Car) {
         if (VehicleSpawner* vehicles = game ? game->vehicle.Get() : nullptr) vehicles->currentOnMachine -= 1;
-        Destroy(other);
+        Remove(*other);
         if (data) data->SaveVehiclesOnMachine();
     }
 }

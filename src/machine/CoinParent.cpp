@@ -1,6 +1,7 @@
 #include "machine/CoinParent.h"
 
 #include "machine/CameraShake.h"
+#include "machine/CoinLedger.h"
 #include "machine/DropTimer.h"
 #include "persistence/DataManager.h"
 #include "platform/core/GameObject.h"
@@ -36,7 +37,7 @@ glm::vec3 CoinParent::DrawDropPosition() {
 void CoinParent::Drop(const Handle<GameObject>& source) {
     const glm::vec3 position = DrawDropPosition();
     if (const GameObject* coin = source.Get()) {
-        Instantiate(*coin, position, coin->transform().rotation(), &gameObject());
+        CoinLedger::RecordCreated(*Instantiate(*coin, position, coin->transform().rotation(), &gameObject()));
     }
 }
 

@@ -1,7 +1,5 @@
 #include "machine/CoinWall.h"
 
-#include "persistence/DataManager.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -43,12 +41,8 @@ void CoinWall::Update() {
     }
     transform().SetPosition(MoveTowards(transform().position(), initialPos, step));
     distanceToTarget = glm::distance(transform().position(), initialPos);
-    SoundManager* sound = SoundManager::Instance();
-    AudioSource* wallSound = sound ? sound->audio_Wall.Get() : nullptr;
-    const DataManager* data = DataManager::Instance();
-    if (wallSound && data && data->soundValue == 1 && !wallSound->isPlaying()) wallSound->Play();
     if (distanceToTarget < kArrivedDistance) {
-        if (wallSound) wallSound->Stop();
+        if (SoundManager* sound = SoundManager::Instance()) sound->StopWallSound();
         gameObject().SetActive(false);
     }
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "machine/CarValue.h"
+#include "machine/CoinLedger.h"
 #include "machine/CoinParent.h"
 #include "machine/CoinWallController.h"
 #include "machine/DozerMachine.h"
@@ -73,6 +74,7 @@ void CoinWinCollector::CollectCoin(GameObject& coin, std::int32_t points, std::i
         Instantiate(*effect, coin.transform().position(), effect->transform().rotation());
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayCoinCollectSound();
+    CoinLedger::RecordPaid(coin);
     Destroy(&coin);
     if (isPowerCoin) {
         if (DataManager* data = DataManager::Instance()) data->SavePowereCoinsOnMachine();
@@ -128,6 +130,7 @@ void CoinWinCollector::CollectCar(GameObject& car) {
     DataManager* data = DataManager::Instance();
     if (data) data->CheckAndAddCar(carIndex);
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayVehicleCollectSound();
+    CoinLedger::RecordPaid(car);
     Destroy(&car);
     if (data) data->SaveVehiclesOnMachine();
 }

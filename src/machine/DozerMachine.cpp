@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/CoinLedger.h"
 #include "machine/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -56,6 +57,6 @@ Routine DozerMachine::StartShower() {
 bool DozerMachine::DropCoin(glm::vec3 position) {
     const GameObject* source = coin.Get();
     if (!source) return false;
-    Instantiate(*source, position, source->transform().rotation(), coinParent.Get());
+    CoinLedger::RecordCreated(*Instantiate(*source, position, source->transform().rotation(), coinParent.Get()));
     return true;
 }

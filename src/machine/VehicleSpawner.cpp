@@ -1,6 +1,7 @@
 #include "machine/VehicleSpawner.h"
 
 #include "backend/PlayfabManager.h"
+#include "machine/CoinLedger.h"
 #include "machine/DropTimer.h"
 #include "persistence/DataManager.h"
 #include "platform/core/GameObject.h"
@@ -63,5 +64,5 @@ void VehicleSpawner::SpawnCarFromRandomGroup() {
     const float x = Random::Range(carXMin, carXMax);
     const float z = Random::Range(carZMin, carZMax);
     carSpawnPos = {x, kDropHeight, z};
-    if (car) Instantiate(*car, carSpawnPos, car->transform().rotation(), &gameObject());
+    if (car) CoinLedger::RecordCreated(*Instantiate(*car, carSpawnPos, car->transform().rotation(), &gameObject()));
 }

@@ -69,6 +69,10 @@ void DataManager::CheckAndAddCar(std::int32_t index) {
     Log::Info("Index : {}", index);
     auto& collected = list_CollectedVehicleIndexes;
     if (std::find(collected.begin(), collected.end(), index) != collected.end()) return;
-    Log::Info(collected.empty() ? "List empty adding car" : "Does not have this car , add it");
+    if (collected.empty()) {
+        Log::Info("List empty adding car");
+    } else {
+        Log::Info("Does not have this car , add it");
+    }
     collected.push_back(index);
 }

@@ -1,0 +1,3 @@
+#include "backend/PlayfabManager.h"
+
+void PlayfabManager::Awake() { RegisterInstance(this); }

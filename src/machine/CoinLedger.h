@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
+
+class GameObject;
+
+/// Where the machine's coins and vehicles went: made, paid by the trough, removed by a gutter. The droppers
+/// and collectors report to it; the headless summary and the conservation checks read it.
+class CoinLedger final : public ComponentT<CoinLedger>, public SingleInstance<CoinLedger> {
+public:
+    std::int64_t coinsCreated = 0;
+    std::int64_t coinsPaid = 0;
+    std::int64_t coinsLost = 0;
+    std::int64_t vehiclesCreated = 0;
+    std::int64_t vehiclesPaid = 0;
+    std::int64_t vehiclesLost = 0;
+    /// Objects that a collector took after they had already been removed: must stay 0.
+    std::int64_t handledTwice = 0;
+
+    /// Each does nothing without a ledger in the scene. Call before removing the object.
+    static void RecordCreated(const GameObject& object);
+    static void RecordPaid(const GameObject& object);
+    static void RecordLost(const GameObject& object);
+
+protected:
+    void Awake() override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
+
+/// The game scene's audio cues. Each cue that needs the sound setting stays silent while it is off.
+class SoundManager final : public ComponentT<SoundManager>, public SingleInstance<SoundManager> {
+public:
+    void PlayCoinShowerSound();
+    void PlayCoinShakeSound();
+    void PlayWallSound();
+    void StopWallSound();
+    void PlayCoinCollectSound();
+    void PlayVehicleCollectSound();
+
+protected:
+    void Awake() override;
+};

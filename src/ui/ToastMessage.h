@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SingleInstance.h"
+
+/// Short messages over the game scene. The coin channel shows one coin-streak message at a time.
+class ToastMessage final : public ComponentT<ToastMessage>, public SingleInstance<ToastMessage> {
+public:
+    std::string coinToastMessage;  ///< the coin channel's text
+    bool isPlaying = false;        ///< a coin toast is on screen
+
+    /// Shows `text` on the coin channel, unless a coin toast is already on screen.
+    void PlayCoinToastMessage(const std::string& text);
+
+protected:
+    void Awake() override;
+
+private:
+    Routine EndCoinToast();
+};
