@@ -8,17 +8,16 @@
 
 RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame) {
     using Clock = std::chrono::steady_clock;
-    constexpr float kFrameSeconds = 1.0f / 60.0f;
     RunStats stats;
     const Clock::time_point start = Clock::now();
     const double startGameTime = Time::time();
     double totalFrameMs = 0.0;
     // A time scale of 0 (an offline overlay) freezes game time, so count frames rather than game seconds.
-    const auto frameBudget = static_cast<std::int64_t>(gameSeconds / kFrameSeconds + 0.5);
+    const auto frameBudget = static_cast<std::int64_t>(gameSeconds / kHeadlessFrameSeconds + 0.5);
     while (stats.frames < frameBudget && !engine.isQuitRequested()) {
         const Clock::time_point frameStart = Clock::now();
         if (beforeFrame) beforeFrame();
-        engine.Frame(kFrameSeconds);
+        engine.Frame(kHeadlessFrameSeconds);
         const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
         totalFrameMs += frameMs;
         stats.worstFrameMs = std::max(stats.worstFrameMs, frameMs);

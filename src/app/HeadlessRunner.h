@@ -14,6 +14,9 @@ struct RunStats {
     double worstFrameMs = 0.0;
 };
 
+/// The length of every headless frame, in unscaled seconds.
+inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+
 /// Runs frames of a fixed length until `gameSeconds` of game time have passed (or the game quits), as
 /// fast as the machine allows. `beforeFrame` runs at the start of each frame (e.g. to script taps).
 RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame = {});

@@ -10,6 +10,8 @@
 #include "analytics/CPI.h"
 #include "analytics/SingularManager.h"
 #include "app/AppOptions.h"
+#include "app/Autoplayer.h"
+#include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerData.h"
 #include "app/Version.h"
@@ -33,7 +35,6 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/DemoScene.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void CreateServiceManagers(Scene& scene) {
 }
 
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
-void StartGame(Engine& engine) {
+void StartGame(Engine& engine, const AppOptions& options, GameSceneObjects& built) {
     engine.AddSystem(std::make_unique<MainThreadQueue>());
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
@@ -70,23 +71,37 @@ void StartGame(Engine& engine) {
     engine.AddSystem(std::make_unique<LocalAdNetwork>());
     AddAnalytics(engine);
     CreateServiceManagers(engine.scene());
-    engine.RegisterScene(0, [](Scene& scene) { DemoScene::Build(scene); });
-    engine.LoadSceneNow(0);
+    GameSceneOptions sceneOptions;
+    sceneOptions.coinCount = options.startCoins;
+    StartGameScenes(engine, sceneOptions, built);
 }
 
 int RunHeadlessGame(const AppOptions& options) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
     const PlayerData playerData = OpenPlayerData(options.dataDir);
+    GameSceneObjects built;
     Engine engine;
-    engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
+    auto taps = std::make_unique<ScriptedInput>();
+    Autoplayer autoplayer(*taps, options.autoplayRate);
+    engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
     engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-    StartGame(engine);
-    const RunStats stats = RunHeadless(engine, options.seconds);
+    StartGame(engine, options, built);
+    const RunStats stats =
+        RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); });
 
+    const MachineCensus census = TakeCensus(built);
     nlohmann::json summary = {{"frames", stats.frames},
                               {"gameSeconds", stats.gameSeconds},
                               {"wallSeconds", stats.wallSeconds},
-                              {"objectsAlive", engine.scene().objectCount()}};
+                              {"objectsAlive", engine.scene().objectCount()},
+                              {"wallet", census.wallet},
+                              {"coinsCreated", census.coinsCreated},
+                              {"coinsOnPlayfield", census.coinsOnPlayfield},
+                              {"coinsPaid", census.coinsPaid},
+                              {"coinsLost", census.coinsLost},
+                              {"vehiclesOnPlayfield", census.vehiclesOnPlayfield},
+                              {"meanFrameMs", stats.meanFrameMs},
+                              {"worstFrameMs", stats.worstFrameMs}};
     std::printf("%s\n", summary.dump().c_str());
     return 0;
 }
@@ -101,13 +116,14 @@ int RunWindowedGame(const AppOptions& options) {
     Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
     const PlayerData playerData = OpenPlayerData(options.dataDir);
+    GameSceneObjects built;
     Engine engine;
     engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
     Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(**window);
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
     drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
-    StartGame(engine);
+    StartGame(engine, options, built);
 
     if (options.screenshotFile.empty()) {
         RunWindowed(engine, options.seconds);

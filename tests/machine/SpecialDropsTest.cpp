@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <fmt/format.h>
 #include <string>
 
 #include "MachineFixture.h"
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, RarityBand,
                                          BandCase{46, 3}, BandCase{60, 3}, BandCase{61, 4}, BandCase{72, 4},
                                          BandCase{73, 5}, BandCase{82, 5}, BandCase{83, 6}, BandCase{90, 6},
                                          BandCase{91, 7}, BandCase{96, 7}, BandCase{97, 8}, BandCase{100, 8}),
-                         [](const auto& info) { return "r" + std::to_string(info.param.draw); });
+                         [](const auto& info) { return fmt::format("r{}", info.param.draw); });
 
 TEST_F(SpecialDropsTest, GroupsComeUpWithTheirWeights) {
     std::map<int, int> drawn;

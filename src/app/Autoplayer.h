@@ -1,0 +1,18 @@
+#pragma once
+
+class ScriptedInput;
+
+/// Taps random points of the playfield at a steady rate through the scripted input, the way a player's taps
+/// reach the game: projected through the main camera to the screen.
+class Autoplayer {
+public:
+    Autoplayer(ScriptedInput& input, double tapsPerSecond);
+
+    /// Call before each frame: queues the taps that fall due in it (several in one frame make one press).
+    void BeforeFrame(float frameSeconds);
+
+private:
+    ScriptedInput& input;
+    double interval;  // seconds between taps; 0: never
+    double sinceLastTap = 0.0;
+};

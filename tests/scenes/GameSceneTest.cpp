@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/Autoplayer.h"
+#include "app/GameScenes.h"
+#include "backend/PlayfabManager.h"
+#include "machine/CoinLedger.h"
+#include "machine/CoinParent.h"
+#include "machine/CoinWall.h"
+#include "machine/CoinWallController.h"
+#include "machine/DozerMachine.h"
+#include "machine/GameManager.h"
+#include "machine/Mover.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
+#include "scenes/GameScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The game as the headless app runs it: physics, scripted input, the start-up and game scenes, preferences in
+// memory (so every test is a first run).
+class GameSceneTest : public testing::Test {
+protected:
+    GameSceneTest() : preferences(PreferenceStore::OpenInMemory().value()) { Preferences::Install(*preferences); }
+
+    void Start(int coinCount, std::int32_t openingBalance = 100) {
+        Screen::SetSize(540, 960);
+        Random::InitState(20261223u);
+        GameSceneOptions options;
+        options.coinCount = coinCount;
+        options.openingBalance = openingBalance;
+        auto source = std::make_unique<ScriptedInput>();
+        taps = source.get();
+        engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        StartGameScenes(engine, options, built);
+        Frame();  // the start-up scene opens the game scene at the end of its frame
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        Frame();  // the game scene's start-up step
+    }
+    void Frame() { engine.Frame(kFrame); }
+    void Run(float seconds) {
+        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
+    }
+    GameObject& Coins() { return *built.coinContainer.Get(); }
+
+    std::unique_ptr<PreferenceStore> preferences;
+    GameSceneObjects built;
+    Engine engine;
+    ScriptedInput* taps = nullptr;
+};
+
+// Axis tilted more than 60 degrees from vertical: standing on its rim.
+bool OnItsRim(const GameObject& coin) { return coin.transform().up().y < std::cos(glm::radians(60.0f)); }
+
+TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfPlay) {
+    Start(80, 100000);
+    PlayfabGameSettings& settings = PlayfabManager::Instance()->playfabGameSettings;
+    settings.vehicleMinTimeSpawn = 10;
+    settings.vehicleMaxTimeSpawn = 20;
+    settings.maxVehicleAllowed = 4;
+    CoinParent* coinHandler = GameManager::Instance()->coinHandler.Get();
+    coinHandler->minTimToSpawn = 8.0f;
+    coinHandler->maxTimToSpawn = 12.0f;
+    Autoplayer autoplayer(*taps, 2.0);
+    for (int second = 0; second < 150; ++second) {
+        if (second % 40 == 20) GameManager::Instance()->dozer->CoinShower();
+        if (second % 50 == 30) coinHandler->ShakeCoins();
+        for (int frame = 0; frame < 60; ++frame) {
+            autoplayer.BeforeFrame(kFrame);
+            Frame();
+        }
+    }
+    const CoinLedger& ledger = *CoinLedger::Instance();
+    const MachineCensus census = TakeCensus(built);
+    EXPECT_EQ(ledger.handledTwice, 0) << "no object was taken by two collectors";
+    EXPECT_EQ(census.coinsCreated, census.coinsOnPlayfield + census.coinsPaid + census.coinsLost);
+    EXPECT_EQ(ledger.vehiclesCreated, census.vehiclesOnPlayfield + ledger.vehiclesPaid + ledger.vehiclesLost);
+    EXPECT_GT(census.coinsPaid, 50) << "the pusher shoves coins over the front edge";
+    EXPECT_GT(census.coinsLost, 0) << "and some over the sides";
+    EXPECT_GT(ledger.vehiclesCreated, 0);
+    for (const Handle<GameObject>& container : {built.coinContainer, built.vehicleContainer}) {
+        for (const GameObject* object : container->transform().children()) {
+            const glm::vec3 at = object->transform().position();
+            EXPECT_TRUE(GameScene::InsideCabinet(at)) << object->tag << " escaped to " << at.x << ", " << at.y << ", " << at.z;
+            EXPECT_FALSE(GameScene::BelowPlayfield(at)) << object->tag << " fell through at " << at.x << ", " << at.y << ", " << at.z;
+        }
+    }
+}
+
+TEST_F(GameSceneTest, DefaultBedSettlesFlatWithNothingThroughTheFloor) {
+    Start(-1);
+    Run(8.0f);
+    int onRim = 0;
+    int count = 0;
+    for (const GameObject* coin : Coins().transform().children()) {
+        ++count;
+        onRim += OnItsRim(*coin) ? 1 : 0;
+        EXPECT_FALSE(GameScene::BelowPlayfield(coin->transform().position()));
+    }
+    EXPECT_GE(count + CoinLedger::Instance()->coinsPaid + CoinLedger::Instance()->coinsLost, GameScene::kDefaultBedCoins);
+    EXPECT_LE(onRim, count / 100) << "at most 1% of the coins on their rims";
+}
+
+TEST_F(GameSceneTest, PusherRunsFromTheStartOfTheSceneBetweenItsEnds) {
+    Start(0);
+    GameObject* pusher = built.pusher.Get();
+    EXPECT_TRUE(pusher->activeSelf()) << "first run: no snapshot to wait for";
+    const Mover* mover = pusher->GetComponent<Mover>();
+    float lowest = 1e9f;
+    float highest = -1e9f;
+    for (int i = 0; i < static_cast<int>(2.0f / mover->speed / kFrame); ++i) {
+        Frame();
+        lowest = std::min(lowest, pusher->transform().position().z);
+        highest = std::max(highest, pusher->transform().position().z);
+    }
+    EXPECT_NEAR(lowest, mover->pos2.z, 0.02f);
+    EXPECT_NEAR(highest, mover->pos1.z, 0.02f);
+}
+
+struct CornerCase {
+    const char* name;
+    glm::vec3 spot;
+};
+
+class TapCorners : public GameSceneTest, public testing::WithParamInterface<CornerCase> {};
+
+TEST_P(TapCorners, CameraSeesTheDropAreaAndATapThereDropsACoinOnTheSpot) {
+    Start(0);
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 screen = camera->WorldToScreenPoint(GetParam().spot);
+    EXPECT_GT(screen.z, 0.0f);
+    EXPECT_GE(screen.x, 0.0f);
+    EXPECT_LE(screen.x, static_cast<float>(Screen::width()));
+    EXPECT_GE(screen.y, 0.0f);
+    EXPECT_LE(screen.y, static_cast<float>(Screen::height()));
+    const std::int32_t before = GameManager::Instance()->coins;
+    taps->Tap({screen.x, screen.y});
+    Frame();
+    ASSERT_EQ(Coins().transform().childCount(), 1);
+    const glm::vec3 placed = Coins().transform().GetChild(0)->transform().position();
+    EXPECT_NEAR(placed.x, std::clamp(GetParam().spot.x, -2.3f, 2.3f), 0.05f);
+    EXPECT_NEAR(placed.z, std::min(GetParam().spot.z, 6.2f), 0.05f);
+    EXPECT_EQ(GameManager::Instance()->coins, before - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DropArea, TapCorners,
+                         // At the back the pusher's top is the surface a tap meets.
+                         testing::Values(CornerCase{"BackLeft", {-2.3f, 0.605f, -2.0f}},
+                                         CornerCase{"BackRight", {2.3f, 0.605f, -2.0f}},
+                                         CornerCase{"FrontLeft", {-2.3f, 0, 6.2f}},
+                                         CornerCase{"FrontRight", {2.3f, 0, 6.2f}},
+                                         CornerCase{"PastTheFrontClamps", {2.5f, 0, 6.5f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
+    Start(0);
+    CoinWallController* walls = GameManager::Instance()->coinWall.Get();
+    ASSERT_EQ(walls->all_CoinWalls.size(), 2u);
+    walls->ActivateWalls();
+    Run(2.0f);
+    // Coins sliding off both sides are held back while the walls are up.
+    GameObject* coinTemplate = GameManager::Instance()->dozer->coin.Get();
+    for (const float side : {-1.0f, 1.0f}) {
+        for (int i = 0; i < 5; ++i) {
+            GameObject* coin = engine.scene().Instantiate(
+                *coinTemplate, {side * 2.2f, 0.1f, 4.6f + 0.4f * i}, coinTemplate->transform().rotation(), &Coins());
+            coin->GetComponent<Rigidbody>()->SetVelocity({side * 3.0f, 0, 0});
+        }
+    }
+    Run(3.0f);
+    EXPECT_EQ(CoinLedger::Instance()->coinsLost, 0);
+    Run(8.0f);
+    for (const Handle<CoinWall>& wall : walls->all_CoinWalls) EXPECT_FALSE(wall->gameObject().activeSelf());
+}
+
+}  // namespace
