@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "backend/PlayfabManager.h"
 #include "machine/CoinParent.h"
 #include "machine/GameManager.h"
 #include "machine/VehicleSpawner.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Preferences.h"
 #include "progression/LevelManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 constexpr const char* kKeyCoins = "Coins";
+constexpr const char* kKeyGems = "Gems";
+constexpr const char* kKeyLevel = "Level";
 constexpr const char* kKeyLevelProgression = "LevelProgression";
 constexpr const char* kKeyPowerCoins = "PowerCoinsOnMachine";
 constexpr const char* kKeyVehicles = "VehiclesOnMachine";
@@ -43,6 +47,19 @@ void DataManager::Start() {
 
 void DataManager::SaveCoinData() {
     if (const GameManager* game = GameManager::Instance()) Preferences::SetInt(kKeyCoins, game->coins);
+}
+
+void DataManager::SaveGemsData() { Preferences::SetInt(kKeyGems, gems); }
+
+void DataManager::AddGems(std::int32_t amount) {
+    gems += amount;
+    if (UIManager* ui = UIManager::Instance()) ui->UpdateDiamondAmount();
+    SaveGemsData();
+    if (PlayfabManager* backend = PlayfabManager::Instance()) backend->AddGems(amount);
+}
+
+void DataManager::SaveLevel() {
+    if (const LevelManager* levels = LevelManager::Instance()) Preferences::SetInt(kKeyLevel, levels->currentLevel);
 }
 
 void DataManager::SaveLevelProgression() {

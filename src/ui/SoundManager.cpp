@@ -9,3 +9,4 @@ void SoundManager::PlayWallSound() {}
 void SoundManager::StopWallSound() {}
 void SoundManager::PlayCoinCollectSound() {}
 void SoundManager::PlayVehicleCollectSound() {}
+void SoundManager::PlayLevelUpSound() {}

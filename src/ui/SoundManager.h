@@ -12,6 +12,7 @@ public:
     void StopWallSound();
     void PlayCoinCollectSound();
     void PlayVehicleCollectSound();
+    void PlayLevelUpSound();
 
 protected:
     void Awake() override;

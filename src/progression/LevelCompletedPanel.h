@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/Handle.h"
+#include "ui/Popup.h"
+
+class Text;
+
+/// Pays the coin reward of the level just completed. The level-up opens it; the player collects or closes it.
+class LevelCompletedPanel final : public ComponentT<LevelCompletedPanel, Popup> {
+public:
+    std::int32_t currentLevel = 0;  ///< the level just completed, set before activation
+    std::int32_t amount = 0;        ///< the reward worked out on activation, paid by Collect
+    Handle<Text> coinText;          ///< the congratulation
+    /// Set once an activation found its level in the table; from then on a missing level keeps the last amount.
+    bool isFound = false;
+
+    static constexpr float kPanelFadeSeconds = 0.3f;
+
+    /// Pays `amount` into the wallet with a toast, then closes. Close alone pays nothing.
+    void Collect();
+
+protected:
+    void OnEnable() override;
+    float fadeSeconds() const override { return kPanelFadeSeconds; }
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+class CanvasGroup;
+class GameObject;
+
+/// A popup panel of the game scene: on activation its group fades in and its panel grows from a fifteenth of
+/// its size with an out-back overshoot; it closes at once, with no animation. Both motions run on real time,
+/// so a popup opened while the game is paused still shows.
+class Popup : public Component {
+public:
+    Handle<CanvasGroup> canvasGroup;  ///< faded in on activation
+    Handle<GameObject> popup;         ///< scaled in on activation
+
+    static constexpr float kFadeSeconds = 0.35f;
+    static constexpr float kScaleSeconds = 0.35f;
+    static constexpr float kStartScale = 1.0f / 15.0f;
+
+    /// Deactivates the popup.
+    void Close();
+
+protected:
+    void OnEnable() override;
+    /// Seconds of the fade-in; some popups fade faster.
+    virtual float fadeSeconds() const { return kFadeSeconds; }
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analytics/SingularManager.h"
+#include "backend/PlayfabManager.h"
+#include "machine/GameManager.h"
+#include "persistence/DataManager.h"
+#include "platform/analyticssdk/AnalyticsSdk.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "progression/GiftController.h"
+#include "progression/LevelCompletedPanel.h"
+#include "progression/LevelManager.h"
+#include "ui/ToastMessage.h"
+#include "ui/UIManager.h"
+
+/// Keeps the names of the analytics events the game sends.
+class RecordingAnalytics final : public AnalyticsSdk {
+public:
+    void Event(std::string_view name) override { events.emplace_back(name); }
+    void AdRevenue(const SingularAdData&) override {}
+
+    std::vector<std::string> events;
+};
+
+/// The managers of the game scene that levels touch, without a machine: the backend manager with a level table,
+/// the wallet, the data store on in-memory preferences, the HUD with its level bar, the toasts, the analytics and
+/// the level-completed panel, closed. Frames are 1/60 s.
+class ProgressionFixture : public testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    ProgressionFixture() {
+        auto opened = PreferenceStore::OpenInMemory();
+        preferences = std::move(opened).value();
+        Preferences::Install(*preferences);
+        engine.AddSystem(std::make_unique<TweenSystem>());
+        analytics = &engine.AddSystem(std::make_unique<RecordingAnalytics>());
+
+        backend = scene.CreateObject("PlayfabManager")->AddComponent<PlayfabManager>();
+        backend->currentLevelData = {{1, 50, 100}, {2, 60, 250}, {3, 70, 450}};
+        scene.CreateObject("SingularManager")->AddComponent<SingularManager>();
+
+        GameObject* managers = scene.CreateObject("Managers");
+        game = managers->AddComponent<GameManager>();
+        ui = managers->AddComponent<UIManager>();
+        levels = managers->AddComponent<LevelManager>();
+        toast = managers->AddComponent<ToastMessage>();
+        data = managers->AddComponent<DataManager>();
+
+        bar = scene.CreateObject("LevelBar")->AddComponent<Slider>();
+        ui->slider_Level = bar;
+
+        GameObject* panelObject = scene.CreateObject("LevelCompleted");
+        panelObject->SetActive(false);
+        panel = panelObject->AddComponent<LevelCompletedPanel>();
+        panel->canvasGroup = panelObject->AddComponent<CanvasGroup>();
+        GameObject* popup = scene.CreateObject("Popup", panelObject);
+        popup->AddComponent<RectTransform>();
+        panel->popup = popup;
+        panel->coinText = scene.CreateObject("CoinText", popup)->AddComponent<Text>();
+        ui->panel_levelCompleted = panel;
+    }
+
+    ~ProgressionFixture() override {
+        Time::SetTimeScale(1.0f);
+        Preferences::Uninstall(*preferences);
+    }
+
+    void Frame() { engine.Frame(kFrame); }
+    /// Whole frames covering `seconds` of real time.
+    void Run(float seconds) {
+        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
+    }
+    bool PanelOpen() const { return panel->gameObject().activeSelf(); }
+
+    std::unique_ptr<PreferenceStore> preferences;
+    Engine engine;
+    Scene& scene = engine.scene();
+    RecordingAnalytics* analytics = nullptr;
+    PlayfabManager* backend = nullptr;
+    GameManager* game = nullptr;
+    UIManager* ui = nullptr;
+    LevelManager* levels = nullptr;
+    ToastMessage* toast = nullptr;
+    DataManager* data = nullptr;
+    Slider* bar = nullptr;
+    LevelCompletedPanel* panel = nullptr;
+};
