@@ -489,6 +489,7 @@ void PhysicsWorld::Step() {
     impl->BuildPending();
     impl->SyncFromTransforms();
     impl->world.stepSimulation(kStep, 0, kStep);
+    impl->world.ReleasePredictiveContacts();
     ++impl->steps;
     impl->WriteBack();
     impl->UpdateResting();

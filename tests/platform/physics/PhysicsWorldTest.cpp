@@ -128,6 +128,22 @@ TEST_F(PhysicsTest, HandlerRemovingTheOtherStopsItsFurtherContacts) {
     EXPECT_TRUE(aHeard->empty()) << "a removed object hears nothing more, not even the pair's other half";
 }
 
+TEST_F(PhysicsTest, CollectorRemovingSeveralFastCoinsInOneStep) {
+    // Coins that reach the collector fast leave swept contacts behind them in the step; removing one coin and
+    // then the next in the same step must not reach through the first one's contacts.
+    GameObject* trough = Floor();
+    ContactRecorder* collector = trough->AddComponent<ContactRecorder>();
+    collector->destroyOtherOnContact = true;
+    constexpr int kCoins = 20;
+    for (int i = 0; i < kCoins; ++i) {
+        GameObject* coin =
+            Coin("coin", {-4.5f + 0.6f * static_cast<float>(i % 15), 0.032f, 0.6f * static_cast<float>(i / 15)});
+        coin->GetComponent<Rigidbody>()->SetVelocity({0, -12.0f, 0});
+    }
+    Run(1.0f);
+    EXPECT_EQ(collector->others().size(), static_cast<std::size_t>(kCoins));
+}
+
 TEST_F(PhysicsTest, RaycastHitsOnlyTheMaskedLayer) {
     Floor(3);
     GameObject* blocker = scene.CreateObject("blocker");

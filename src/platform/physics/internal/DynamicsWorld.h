@@ -13,6 +13,10 @@ public:
 
     void SetBeforeSolve(std::function<void()> hook) { beforeSolve = std::move(hook); }
 
+    /// Bullet keeps a step's swept-motion manifolds until the next step, naming bodies that collision handlers
+    /// may remove in between; the step is over once they have done their work.
+    void ReleasePredictiveContacts() { releasePredictiveContacts(); }
+
 protected:
     void calculateSimulationIslands() override {
         if (beforeSolve) beforeSolve();
