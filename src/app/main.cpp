@@ -18,6 +18,9 @@
 #include "app/WindowRunner.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/analyticssdk/DurableAnalytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -53,6 +56,14 @@ void AddAnalytics(Engine& engine) {
     engine.AddSystem(std::make_unique<DurableAnalytics>(*queueFile, std::move(settings)));
 }
 
+// Kept alive past the engine, so that sources can still stop their voices while the scene is torn down.
+std::unique_ptr<AudioDevice> StartAudio(bool wantSound) {
+    std::unique_ptr<AudioDevice> device = AudioDevice::Open(wantSound);
+    Audio::Install(*device);
+    SoundBank::Shared();  // synthesized now, not in the first frame that plays a sound
+    return device;
+}
+
 // The facades of the outside services live across scene changes, so they are made before the first scene.
 void CreateServiceManagers(Scene& scene) {
     GameObject* services = scene.CreateObject("Services");
@@ -79,6 +90,7 @@ void StartGame(Engine& engine, const AppOptions& options, GameSceneObjects& buil
 int RunHeadlessGame(const AppOptions& options) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
     const PlayerData playerData = OpenPlayerData(options.dataDir);
+    const std::unique_ptr<AudioDevice> audio = StartAudio(false);
     GameSceneObjects built;
     Engine engine;
     auto taps = std::make_unique<ScriptedInput>();
@@ -116,6 +128,7 @@ int RunWindowedGame(const AppOptions& options) {
     Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
     const PlayerData playerData = OpenPlayerData(options.dataDir);
+    const std::unique_ptr<AudioDevice> audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
     engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
