@@ -72,7 +72,8 @@ public:
             if (insideField && position.y < -0.1f) ++census.tunnelled;
             if (!insideField || position.y < -0.1f) continue;
             ++census.onField;
-            if (coin->transform().up().y < 0.5f) ++census.onRim;
+            // Axis more than 60 degrees from vertical; a coin lying upside down is flat.
+            if (std::fabs(coin->transform().up().y) < 0.5f) ++census.onRim;
             if (coin->GetComponent<Rigidbody>()->IsSleeping()) ++census.asleep;
         }
         return census;
