@@ -22,6 +22,9 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
     screenshot->excludes("--headless");
+    app.add_option("--advert-at", options.advertAt,
+                   "Open a rewarded advert at this game second (or once one is ready), to see the advert card; it pays nothing")
+        ->check(CLI::NonNegativeNumber);
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {

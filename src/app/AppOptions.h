@@ -16,6 +16,7 @@ struct AppOptions {
     int startCoins = -1;                ///< coins on the playfield at start; -1: the scene's own bed
     std::string screenshotFile;         ///< with screenshotAt: save this frame as PNG and exit
     double screenshotAt = 0.0;
+    std::optional<double> advertAt;  ///< game seconds at which to open a preview advert
 };
 
 /// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdCardPresenter.h"
 #include "ads/AdManager.h"
 #include "analytics/CPI.h"
 #include "analytics/SingularManager.h"
+#include "app/AdvertPreview.h"
 #include "app/AppOptions.h"
 #include "app/Autoplayer.h"
 #include "app/GameScenes.h"
@@ -65,12 +67,13 @@ std::unique_ptr<AudioDevice> StartAudio(bool wantSound) {
 }
 
 // The facades of the outside services live across scene changes, so they are made before the first scene.
-void CreateServiceManagers(Scene& scene) {
+void CreateServiceManagers(Scene& scene, const AppOptions& options) {
     GameObject* services = scene.CreateObject("Services");
     AdManager* ads = services->AddComponent<AdManager>();
     ads->rewardedAdUnitId = kRewardedAdUnitId;
     services->AddComponent<SingularManager>();
     services->AddComponent<CPI>();
+    if (options.advertAt) services->AddComponent<AdvertPreview>()->atSeconds = *options.advertAt;
 }
 
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
@@ -79,9 +82,11 @@ void StartGame(Engine& engine, const AppOptions& options, GameSceneObjects& buil
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.AddSystem(std::make_unique<TweenSystem>());
-    engine.AddSystem(std::make_unique<LocalAdNetwork>());
+    LocalAdNetworkSettings adverts;
+    adverts.seed = options.seed.value_or(0);  // a seeded run fills its adverts the same way each time
+    engine.AddSystem(std::make_unique<LocalAdNetwork>(adverts)).SetPresenter(std::make_unique<AdCardPresenter>());
     AddAnalytics(engine);
-    CreateServiceManagers(engine.scene());
+    CreateServiceManagers(engine.scene(), options);
     GameSceneOptions sceneOptions;
     sceneOptions.coinCount = options.startCoins;
     StartGameScenes(engine, sceneOptions, built);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/SingularManager.h"
 #include "backend/PlayfabManager.h"
 #include "machine/CoinParent.h"
 #include "machine/GameManager.h"
@@ -92,4 +93,5 @@ void DataManager::CheckAndAddCar(std::int32_t index) {
         Log::Info("Does not have this car , add it");
     }
     collected.push_back(index);
+    if (SingularManager* analytics = SingularManager::Instance()) analytics->CarCollected(index);
 }

@@ -28,18 +28,20 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"--headless"}, 2, false, "HeadlessWithoutSeconds"},
                     UsageCase{{"--headless", "--seconds", "-1"}, 2, false, "NegativeSeconds"},
                     UsageCase{{"--seconds", "abc"}, 2, false, "NotANumber"},
-                    UsageCase{{"--at", "3"}, 2, false, "AtWithoutScreenshot"}),
+                    UsageCase{{"--at", "3"}, 2, false, "AtWithoutScreenshot"},
+                    UsageCase{{"--advert-at", "-2"}, 2, false, "NegativeAdvertTime"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptions, ReadsEveryValue) {
     const ParsedOptions parsed = ParseAppOptions({"--headless", "--seconds", "90", "--seed", "42", "--autoplay", "2.5",
-                                                  "--coins", "500", "--data-dir", "/tmp/lb"});
+                                                  "--coins", "500", "--data-dir", "/tmp/lb", "--advert-at", "12"});
     ASSERT_TRUE(parsed.options);
     EXPECT_DOUBLE_EQ(parsed.options->seconds, 90.0);
     EXPECT_EQ(parsed.options->seed, 42u);
     EXPECT_DOUBLE_EQ(parsed.options->autoplayRate, 2.5);
     EXPECT_EQ(parsed.options->startCoins, 500);
     EXPECT_EQ(parsed.options->dataDir, "/tmp/lb");
+    EXPECT_EQ(parsed.options->advertAt, 12.0);
 }
 
 }  // namespace

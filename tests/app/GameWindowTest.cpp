@@ -75,6 +75,10 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+std::string Rgb(glm::u8vec4 pixel) {
+    return std::to_string(pixel.r) + "," + std::to_string(pixel.g) + "," + std::to_string(pixel.b);
+}
+
 bool IsGold(glm::u8vec4 pixel) { return pixel.r > 150 && pixel.g > 100 && pixel.r > pixel.b + 80; }
 
 TEST(GameWindow, ScreenshotUnderXvfbShowsTheLitScene) {
@@ -103,6 +107,26 @@ TEST(GameWindow, ScreenshotUnderXvfbShowsTheLitScene) {
     // Coins on a dark floor: both must be plain to see, not a cleared or washed-out frame.
     EXPECT_GT(gold, sampled / 50) << "gold share " << gold * 100 / sampled << "%";
     EXPECT_GT(dark, sampled / 5) << "dark share " << dark * 100 / sampled << "%";
+}
+
+TEST(GameWindow, APreviewAdvertCoversTheGameWithTheAdvertCard) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): cannot open a window to screenshot";
+    const TempFolder folder;
+    const std::filesystem::path shot = folder / "advert.png";
+    const Finished run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 540x960x24", LB_LANTERNBAY, "--screenshot",
+                                     shot.string(), "--at", "4", "--advert-at", "2", "--seed", "7", "--data-dir",
+                                     (folder / "data").string()},
+                                    {"SDL_VIDEODRIVER"}, folder / "stderr.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Result<Image> image = Image::LoadPng(shot);
+    ASSERT_TRUE(image) << image.error().message;
+    // The card's purple header band, its blue "learn more" button, and the countdown bar two seconds in.
+    const glm::u8vec4 header = image->At(120, 185);
+    EXPECT_TRUE(header.b > 150 && header.r > 70 && header.g < 90) << "header " << Rgb(header);
+    const glm::u8vec4 learnMore = image->At(150, 770);
+    EXPECT_TRUE(learnMore.b > 200 && learnMore.r < 90) << "button " << Rgb(learnMore);
+    EXPECT_TRUE(IsGold(image->At(60, 95))) << "the bar has started";
+    EXPECT_FALSE(IsGold(image->At(480, 95))) << "the bar is not full yet";
 }
 
 TEST(GameWindow, WithoutADisplayTheGameSaysToRunHeadless) {

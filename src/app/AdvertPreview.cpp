@@ -1,0 +1,19 @@
+#include "app/AdvertPreview.h"
+
+#include "ads/AdManager.h"
+#include "platform/adsdk/AdSdk.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+void AdvertPreview::Update() {
+    if (Time::time() < atSeconds) return;
+    AdManager* ads = AdManager::Instance();
+    const AdSdk* sdk = AdSdk::Current();
+    if (!ads || !sdk) {
+        SetEnabled(false);
+        return;
+    }
+    if (!sdk->IsRewardedAdReady(ads->rewardedAdUnitId)) return;
+    ads->ShowRewardedAd([] { Log::Info("preview advert watched to the end: a preview pays nothing"); });
+    SetEnabled(false);
+}
