@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 #include <tuple>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -83,8 +82,9 @@ struct PhysicsWorld::Impl {
     };
     std::vector<PendingBuild> pendingBuilds;
     std::map<std::tuple<int, float, float, float>, std::unique_ptr<btCollisionShape>> sharedShapes;
-    std::unordered_set<std::uint64_t> touching;
-    std::unordered_set<std::uint64_t> touchingNext;
+    // Sorted pair keys: thousands of pairs are looked up every step, and a flat array keeps that cheap.
+    std::vector<std::uint64_t> touching;
+    std::vector<std::uint64_t> touchingNext;
     std::array<std::uint32_t, 32> layerMasks;
     double accumulator = 0.0;
     std::uint32_t nextSerial = 1;
@@ -417,23 +417,31 @@ struct PhysicsWorld::Impl {
             const bool swapped = a->serial > b->serial;
             if (swapped) std::swap(a, b);
             const std::uint64_t key = PairKey(a->serial, b->serial);
-            const bool wasTouching = touching.count(key) > 0;
+            const bool wasTouching = std::binary_search(touching.begin(), touching.end(), key);
             float closest = manifold->getContactPoint(0).getDistance();
             for (int p = 1; p < count; ++p) closest = std::min(closest, manifold->getContactPoint(p).getDistance());
             if (!wasTouching && closest > kEnterDistance) continue;
-            touchingNext.insert(key);
+            touchingNext.push_back(key);
             if (wasTouching) continue;
             NewContact contact{key, a->owner, b->owner, a->rigidbody, b->rigidbody, VelocityOf(*a), VelocityOf(*b), {}};
             for (int p = 0; p < count; ++p) {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
-                const glm::vec3 normalTowardsA = swapped ? -ToGlm(point.m_normalWorldOnB) : ToGlm(point.m_normalWorldOnB);
+                const glm::vec3 normalTowardsA =
+                    swapped ? -ToGlm(point.m_normalWorldOnB) : ToGlm(point.m_normalWorldOnB);
                 const btVector3& onA = swapped ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
                 contact.pointsOnA.push_back({ToGlm(onA), normalTowardsA, point.getDistance()});
             }
             found.push_back(std::move(contact));
         }
+        std::sort(touchingNext.begin(), touchingNext.end());
+        touchingNext.erase(std::unique(touchingNext.begin(), touchingNext.end()), touchingNext.end());
         touching.swap(touchingNext);
-        std::sort(found.begin(), found.end(), [](const NewContact& x, const NewContact& y) { return x.order < y.order; });
+        // A pair of compound bodies keeps a manifold per pair of parts; it still starts touching once.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const NewContact& x, const NewContact& y) { return x.order < y.order; });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const NewContact& x, const NewContact& y) { return x.order == y.order; }),
+                    found.end());
         return found;
     }
 
@@ -451,7 +459,8 @@ struct PhysicsWorld::Impl {
         Collision collision;
         collision.gameObject = other.Get();
         collision.rigidbody = (toA ? contact.bodyB : contact.bodyA).Get();
-        collision.relativeVelocity = toA ? contact.velocityB - contact.velocityA : contact.velocityA - contact.velocityB;
+        collision.relativeVelocity =
+            toA ? contact.velocityB - contact.velocityA : contact.velocityA - contact.velocityB;
         collision.contacts = contact.pointsOnA;
         if (!toA) {
             for (ContactPoint& point : collision.contacts) point.normal = -point.normal;
@@ -582,7 +591,9 @@ PhysicsStats PhysicsWorld::stats() const {
 
 void PhysicsWorld::RequestBuild(Rigidbody& body) { impl->pendingBuilds.push_back({Handle<Rigidbody>(&body), {}}); }
 
-void PhysicsWorld::RequestBuild(Collider& collider) { impl->pendingBuilds.push_back({{}, Handle<Collider>(&collider)}); }
+void PhysicsWorld::RequestBuild(Collider& collider) {
+    impl->pendingBuilds.push_back({{}, Handle<Collider>(&collider)});
+}
 
 void PhysicsWorld::Remove(Rigidbody& rigidbody) {
     if (!rigidbody.body) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,29 @@ TEST_F(PhysicsTest, CompoundBodyRestsOnItsPartsAndRaycastNamesThePartHit) {
     EXPECT_EQ(hit.rigidbody, car->GetComponent<Rigidbody>());
     ASSERT_TRUE(Physics::Raycast({{0.4f, 5, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.gameObject, chassis);
+}
+
+TEST_F(PhysicsTest, TwoCompoundBodiesMeetingOnSeveralPartsReportOneEnter) {
+    // Each pair of parts keeps its own contacts, but the two objects start touching once.
+    Floor();
+    const auto Block = [this](const char* name, float x) {
+        GameObject* block = scene.CreateObject(name);
+        block->transform().SetPosition({x, 0.3f, 0});
+        block->AddComponent<Rigidbody>()->mass = 0.2f;
+        for (const float z : {-0.3f, 0.3f}) {
+            GameObject* part = scene.CreateObject("part", block);
+            part->transform().SetLocalPosition({0, 0, z});
+            part->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        }
+        return block;
+    };
+    GameObject* left = Block("left", -1.0f);
+    ContactRecorder* leftEars = left->AddComponent<ContactRecorder>();
+    Block("right", 1.0f);
+    Run(0.5f);
+    left->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+    Run(1.0f);
+    EXPECT_EQ(std::count(leftEars->others().begin(), leftEars->others().end(), "right"), 1);
 }
 
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
