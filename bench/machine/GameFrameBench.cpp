@@ -3,8 +3,6 @@
 // by side.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "scenes/GameScene.h"
+#include "support/FrameTimes.h"
 
 namespace {
 
@@ -62,9 +61,9 @@ void BM_GameFrame(benchmark::State& state) {
         Screen::SetSize(540, 960);
         Random::InitState(20261223u);
         GameSceneObjects built;
-        std::vector<double> frameMs;
-        frameMs.reserve(kTimedFrames);
+        FrameTimes times(kTimedFrames);
         CoinCensus census;
+        double awakeShareMean = 0.0;  // over the timed frames: the pusher wakes the pile in waves
         {
             Engine engine;
             engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
@@ -73,28 +72,22 @@ void BM_GameFrame(benchmark::State& state) {
             options.coinCount = coinCount;
             StartGameScenes(engine, options, built);
             for (int frame = 0; frame < kSettleFrames; ++frame) engine.Frame(kFrame);
+            const PhysicsWorld& physics = *PhysicsWorld::Current();
+            double awakeShares = 0.0;
             for (int frame = 0; frame < kTimedFrames; ++frame) {
-                const auto start = std::chrono::steady_clock::now();
-                engine.Frame(kFrame);
-                frameMs.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                times.Time([&engine] { engine.Frame(kFrame); });
+                const PhysicsStats stats = physics.stats();
+                awakeShares += stats.bodies ? static_cast<double>(stats.awakeBodies) / stats.bodies : 0.0;
             }
+            awakeShareMean = awakeShares / kTimedFrames;
             if (const GameObject* coins = built.coinContainer.Get()) census = CountCoins(*coins);
         }
-        double total = 0.0;
-        for (const double ms : frameMs) total += ms;
-        const double mean = total / static_cast<double>(frameMs.size());
-        state.SetIterationTime(mean / 1000.0);
-        std::sort(frameMs.begin(), frameMs.end());
-        state.counters["mean_ms"] = mean;
-        state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
-        state.counters["worst_ms"] = frameMs.back();
-        state.counters["framesOver16.7ms"] =
-            static_cast<double>(frameMs.end() - std::upper_bound(frameMs.begin(), frameMs.end(), 1000.0 / 60.0));
+        times.Report(state);
         state.counters["onPlayfield"] = census.onPlayfield;
         state.counters["tunnelled"] = census.tunnelled;
         state.counters["escaped"] = census.escaped;
         state.counters["onRim"] = census.onRim;
+        state.counters["awakeShareMean"] = awakeShareMean;
         state.counters["asleepShare"] =
             census.onPlayfield ? static_cast<double>(census.asleep) / census.onPlayfield : 0.0;
     }

@@ -3,8 +3,6 @@
 // 600 timed ones; the counters say whether the pile stayed correct as well as how fast it stepped.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/FrameTimes.h"
 
 namespace {
 
@@ -67,8 +66,8 @@ public:
             const GameObject* coin = handle.Get();
             if (!coin || coin->isDestroyed()) continue;
             const glm::vec3 position = coin->transform().position();
-            const bool insideField = std::fabs(position.x) <= kFieldHalfWidth && position.z >= kFieldBack &&
-                                     position.z <= kFieldFront;
+            const bool insideField =
+                std::fabs(position.x) <= kFieldHalfWidth && position.z >= kFieldBack && position.z <= kFieldFront;
             if (insideField && position.y < -0.1f) ++census.tunnelled;
             if (!insideField || position.y < -0.1f) continue;
             ++census.onField;
@@ -104,7 +103,8 @@ private:
         const float shiftX = static_cast<float>(layer % 3 - 1) * 0.08f;
         const float shiftZ = static_cast<float>((layer + 1) % 3 - 1) * 0.08f;
         GameObject* coin = engine.scene().CreateObject("coin");
-        coin->transform().SetPosition({-2.12f + 0.53f * static_cast<float>(i) + shiftX, 0.7f + 0.1f * static_cast<float>(layer),
+        coin->transform().SetPosition({-2.12f + 0.53f * static_cast<float>(i) + shiftX,
+                                       0.7f + 0.1f * static_cast<float>(layer),
                                        -0.92f + 0.57f * static_cast<float>(j) + shiftZ});
         CylinderCollider* shape = Shape(coin->AddComponent<CylinderCollider>());
         shape->radius = 0.25f;
@@ -135,23 +135,13 @@ void RunProtocol(benchmark::State& state, PhysicsSettings settings) {
     for (auto _ : state) {
         PusherScene scene(coinCount, settings);
         for (int step = 0; step < 300; ++step) scene.Step();
-        std::vector<double> stepMs;
-        stepMs.reserve(600);
+        FrameTimes times(600);
         for (int step = 0; step < 600; ++step) {
             scene.MovePusher(step + 1);
-            const auto start = std::chrono::steady_clock::now();
-            scene.Step();
-            stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.Time([&scene] { scene.Step(); });
         }
-        double total = 0.0;
-        for (double ms : stepMs) total += ms;
-        const double mean = total / static_cast<double>(stepMs.size());
-        state.SetIterationTime(mean / 1000.0);
-        std::sort(stepMs.begin(), stepMs.end());
+        times.Report(state);
         const PusherScene::Census census = scene.Count();
-        state.counters["mean_ms"] = mean;
-        state.counters["p95_ms"] = stepMs[stepMs.size() * 95 / 100];
-        state.counters["worst_ms"] = stepMs.back();
         state.counters["onField"] = census.onField;
         state.counters["fallen"] = scene.fallen;
         state.counters["tunnelled"] = census.tunnelled;
@@ -168,5 +158,19 @@ void BM_PhysicsStepStockBullet(benchmark::State& state) { RunProtocol(state, Phy
 }  // namespace
 
 // The main time column is the mean step; one iteration is a whole settle-and-run protocol.
-BENCHMARK(BM_PhysicsStep)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsStepStockBullet)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepStockBullet)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
