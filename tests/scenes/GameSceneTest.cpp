@@ -64,8 +64,10 @@ protected:
     ScriptedInput* taps = nullptr;
 };
 
-// Axis tilted more than 60 degrees from vertical: standing on its rim.
-bool OnItsRim(const GameObject& coin) { return coin.transform().up().y < std::cos(glm::radians(60.0f)); }
+// Axis tilted more than 60 degrees from vertical: standing on its rim (a coin lying upside down is flat).
+bool OnItsRim(const GameObject& coin) {
+    return std::abs(coin.transform().up().y) < std::cos(glm::radians(60.0f));
+}
 
 TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfPlay) {
     Start(80, 100000);
