@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/ServiceSettings.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class ServiceSettingsTest : public testing::Test {
+protected:
+    Status Read(const std::string& json) {
+        const std::filesystem::path file = folder / "settings.json";
+        std::ofstream(file) << json;
+        return settings.ReadFile(file);
+    }
+
+    TempFolder folder;
+    ServiceSettings settings;
+};
+
+TEST_F(ServiceSettingsTest, SectionsOverlayTheDefaultsMemberByMember) {
+    ASSERT_TRUE(Read(R"({"backend": {"titleId": "X"},
+        "adverts": {"sdkKey": "ads-key", "rewardedAdUnitId": "unit-9", "local": {"fillRate": 0.25, "advertSeconds": 4}},
+        "analytics": {"endpoint": "https://events.example", "pendingCap": 50}})"));
+    EXPECT_EQ(settings.adverts.sdkKey, "ads-key");
+    EXPECT_EQ(settings.adverts.rewardedAdUnitId, "unit-9");
+    EXPECT_FLOAT_EQ(settings.adverts.localNetwork.fillRate, 0.25f);
+    EXPECT_FLOAT_EQ(settings.adverts.localNetwork.advertSeconds, 4.0f);
+    EXPECT_DOUBLE_EQ(settings.adverts.localNetwork.revenuePerImpression, LocalAdNetworkSettings{}.revenuePerImpression);
+    EXPECT_EQ(settings.analytics.endpoint, "https://events.example");
+    EXPECT_EQ(settings.analytics.pendingCap, 50u);
+    EXPECT_EQ(settings.analytics.historyCap, AnalyticsSettings{}.historyCap);
+}
+
+TEST_F(ServiceSettingsTest, AFileWithoutTheSectionsKeepsTheDefaults) {
+    ASSERT_TRUE(Read(R"({"applicationId": "com.lanternbay.game"})"));
+    EXPECT_EQ(settings.adverts.rewardedAdUnitId, "lanternbay-rewarded");
+    EXPECT_TRUE(settings.analytics.endpoint.empty()) << "no endpoint: events stay queued";
+}
+
+struct BadCase {
+    const char* name;
+    const char* json;
+    const char* named;  // what the message must point at
+};
+
+class BadSettings : public ServiceSettingsTest, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSettings, AreRefusedNamingTheProblemButNeverAKey) {
+    const Status read = Read(GetParam().json);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().message.find(GetParam().named), std::string::npos) << read.error().message;
+    EXPECT_EQ(read.error().message.find("secret-key"), std::string::npos) << read.error().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSettings,
+    testing::Values(BadCase{"NotJson", "{ nope", "not a JSON object"},
+                    BadCase{"FillRateAboveOne", R"({"adverts": {"local": {"fillRate": 1.5}}})", "fillRate"},
+                    BadCase{"NoAdvertTime", R"({"adverts": {"local": {"advertSeconds": 0}}})", "advertSeconds"},
+                    BadCase{"NegativeRevenue", R"({"adverts": {"local": {"revenuePerImpression": -1}}})", "revenue"},
+                    BadCase{"KeyOfTheWrongType", R"({"adverts": {"sdkKey": 12, "userId": "secret-key"}})", "type"},
+                    BadCase{"EndpointNotHttp",
+                            R"({"analytics": {"endpoint": "file:///etc/passwd", "sdkKey": "secret-key"}})", "endpoint"},
+                    BadCase{"NegativeCap", R"({"analytics": {"pendingCap": -1}})", "pendingCap"},
+                    BadCase{"RetriesUpsideDown", R"({"analytics": {"firstRetrySeconds": 8, "maxRetrySeconds": 2}})",
+                            "Retry"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceSettingsTest, KeysFromTheEnvironmentWinOverTheFile) {
+    ASSERT_TRUE(Read(R"({"adverts": {"sdkKey": "from-file"}, "analytics": {"sdkKey": "from-file"}})"));
+    ::setenv("LANTERNBAY_ADS_SDK_KEY", "ads-from-env", 1);
+    ::setenv("LANTERNBAY_ANALYTICS_SDK_KEY", "analytics-from-env", 1);
+    settings.ApplyEnvironment();
+    ::unsetenv("LANTERNBAY_ADS_SDK_KEY");
+    ::unsetenv("LANTERNBAY_ANALYTICS_SDK_KEY");
+    EXPECT_EQ(settings.adverts.sdkKey, "ads-from-env");
+    EXPECT_EQ(settings.analytics.sdkKey, "analytics-from-env");
+}
+
+}  // namespace
