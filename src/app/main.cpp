@@ -16,6 +16,7 @@
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerData.h"
+#include "app/ServiceSettings.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
 #include "platform/adsdk/LocalAdNetwork.h"
@@ -43,19 +44,21 @@
 
 namespace {
 
-constexpr const char* kRewardedAdUnitId = "lanternbay-rewarded";
-
-// Reports go to the data folder's queue; an endpoint and key in the environment send them on.
-void AddAnalytics(Engine& engine) {
+// Reports go to the data folder's queue; an endpoint and key in the settings or the environment send them on.
+void AddAnalytics(Engine& engine, AnalyticsSettings settings) {
     const Result<std::filesystem::path> queueFile = DataFolder::File(DurableAnalytics::kQueueFileName);
     if (!queueFile) {
         Log::Error("analytics off, nothing will be reported: {}", queueFile.error().message);
         return;
     }
-    AnalyticsSettings settings;
     settings.appVersion = kGameVersion;
-    settings.ApplyEnvironment();
     engine.AddSystem(std::make_unique<DurableAnalytics>(*queueFile, std::move(settings)));
+}
+
+// The embedded ad network, seeded from --seed so that a seeded run fills its adverts the same way each time.
+void AddAdNetwork(Engine& engine, const AppOptions& options, LocalAdNetworkSettings settings) {
+    settings.seed = options.seed.value_or(0);
+    engine.AddSystem(std::make_unique<LocalAdNetwork>(settings)).SetPresenter(std::make_unique<AdCardPresenter>());
 }
 
 // Kept alive past the engine, so that sources can still stop their voices while the scene is torn down.
@@ -67,32 +70,32 @@ std::unique_ptr<AudioDevice> StartAudio(bool wantSound) {
 }
 
 // The facades of the outside services live across scene changes, so they are made before the first scene.
-void CreateServiceManagers(Scene& scene, const AppOptions& options) {
+void CreateServiceManagers(Scene& scene, const AppOptions& options, const AdvertSettings& adverts) {
     GameObject* services = scene.CreateObject("Services");
     AdManager* ads = services->AddComponent<AdManager>();
-    ads->rewardedAdUnitId = kRewardedAdUnitId;
+    ads->sdkKey = adverts.sdkKey;
+    ads->userId = adverts.userId;
+    ads->rewardedAdUnitId = adverts.rewardedAdUnitId;
     services->AddComponent<SingularManager>();
     services->AddComponent<CPI>();
     if (options.advertAt) services->AddComponent<AdvertPreview>()->atSeconds = *options.advertAt;
 }
 
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
-void StartGame(Engine& engine, const AppOptions& options, GameSceneObjects& built) {
+void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings& services, GameSceneObjects& built) {
     engine.AddSystem(std::make_unique<MainThreadQueue>());
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.AddSystem(std::make_unique<TweenSystem>());
-    LocalAdNetworkSettings adverts;
-    adverts.seed = options.seed.value_or(0);  // a seeded run fills its adverts the same way each time
-    engine.AddSystem(std::make_unique<LocalAdNetwork>(adverts)).SetPresenter(std::make_unique<AdCardPresenter>());
-    AddAnalytics(engine);
-    CreateServiceManagers(engine.scene(), options);
+    AddAdNetwork(engine, options, services.adverts.localNetwork);
+    AddAnalytics(engine, services.analytics);
+    CreateServiceManagers(engine.scene(), options, services.adverts);
     GameSceneOptions sceneOptions;
     sceneOptions.coinCount = options.startCoins;
     StartGameScenes(engine, sceneOptions, built);
 }
 
-int RunHeadlessGame(const AppOptions& options) {
+int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
     const PlayerData playerData = OpenPlayerData(options.dataDir);
     const std::unique_ptr<AudioDevice> audio = StartAudio(false);
@@ -102,7 +105,7 @@ int RunHeadlessGame(const AppOptions& options) {
     Autoplayer autoplayer(*taps, options.autoplayRate);
     engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
     engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-    StartGame(engine, options, built);
+    StartGame(engine, options, services, built);
     const RunStats stats =
         RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); });
 
@@ -129,7 +132,7 @@ int WindowFailure(const char* what, const std::string& reason) {
     return 1;
 }
 
-int RunWindowedGame(const AppOptions& options) {
+int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) {
     Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
     const PlayerData playerData = OpenPlayerData(options.dataDir);
@@ -141,7 +144,7 @@ int RunWindowedGame(const AppOptions& options) {
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
     drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
-    StartGame(engine, options, built);
+    StartGame(engine, options, services, built);
 
     if (options.screenshotFile.empty()) {
         RunWindowed(engine, options.seconds);
@@ -171,5 +174,14 @@ int main(int argc, char** argv) {
     const auto seed =
         options.seed.value_or(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
-    return options.headless ? RunHeadlessGame(options) : RunWindowedGame(options);
+    ServiceSettings services;
+    if (!options.settingsFile.empty()) {
+        const Status read = services.ReadFile(options.settingsFile);
+        if (!read) {
+            std::fprintf(stderr, "lanternbay: %s\n", read.error().message.c_str());
+            return 2;
+        }
+    }
+    services.ApplyEnvironment();
+    return options.headless ? RunHeadlessGame(options, services) : RunWindowedGame(options, services);
 }
