@@ -95,12 +95,4 @@ void BM_GameFrame(benchmark::State& state) {
 
 }  // namespace
 
-// The main time column is the mean frame; one iteration is a whole settle-and-run protocol.
-BENCHMARK(BM_GameFrame)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->Apply(PileSizes);

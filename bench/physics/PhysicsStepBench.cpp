@@ -157,20 +157,5 @@ void BM_PhysicsStepStockBullet(benchmark::State& state) { RunProtocol(state, Phy
 
 }  // namespace
 
-// The main time column is the mean step; one iteration is a whole settle-and-run protocol.
-BENCHMARK(BM_PhysicsStep)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsStepStockBullet)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Apply(PileSizes);
+BENCHMARK(BM_PhysicsStepStockBullet)->Apply(PileSizes);

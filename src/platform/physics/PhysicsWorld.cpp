@@ -151,17 +151,22 @@ struct PhysicsWorld::Impl {
         return *static_cast<PhysicsBody*>(object->getUserPointer());
     }
 
-    // What rests on or against a body that leaves or jumps must not hang in the air.
-    void WakeTouching(const PhysicsBody& body) {
+    // Calls `visit(a, b)` for the two bodies of every manifold that holds contact points.
+    template <typename Visit>
+    void ForEachTouchingPair(Visit&& visit) {
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-            if (manifold->getNumContacts() == 0) continue;
-            PhysicsBody& a = BodyOf(manifold->getBody0());
-            PhysicsBody& b = BodyOf(manifold->getBody1());
+            if (manifold->getNumContacts() > 0) visit(BodyOf(manifold->getBody0()), BodyOf(manifold->getBody1()));
+        }
+    }
+
+    // What rests on or against a body that leaves or jumps must not hang in the air.
+    void WakeTouching(const PhysicsBody& body) {
+        ForEachTouchingPair([&body](PhysicsBody& a, PhysicsBody& b) {
             PhysicsBody* other = &a == &body ? &b : &b == &body ? &a : nullptr;
             if (other && other->dynamic()) other->Wake();
-        }
+        });
     }
 
     static bool Disturbs(const PhysicsBody& body) {
@@ -174,15 +179,10 @@ struct PhysicsWorld::Impl {
     // Before the solver: a resting body that something moving touches joins the solve as a body again, so the
     // mover hands on its momentum instead of stopping dead as if at a wall.
     void WakeDisturbed() {
-        const int manifolds = dispatcher.getNumManifolds();
-        for (int i = 0; i < manifolds; ++i) {
-            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-            if (manifold->getNumContacts() == 0) continue;
-            PhysicsBody& a = BodyOf(manifold->getBody0());
-            PhysicsBody& b = BodyOf(manifold->getBody1());
+        ForEachTouchingPair([](PhysicsBody& a, PhysicsBody& b) {
             if (a.resting && Disturbs(b)) a.Wake();
             if (b.resting && Disturbs(a)) b.Wake();
-        }
+        });
     }
 
     // After the step: a still body rests on its own after a while; a resting one that Bullet woke wakes fully.
