@@ -5,14 +5,26 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Image.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/DemoScene.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -81,6 +93,59 @@ std::string Rgb(glm::u8vec4 pixel) {
 
 bool IsGold(glm::u8vec4 pixel) { return pixel.r > 150 && pixel.g > 100 && pixel.r > pixel.b + 80; }
 
+// A screen rectangle in the screenshot's rows (top first).
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+// Where the demo's interface elements land on a 540x960 window: the same scene built headless, its layout read
+// back, so the test follows the layout instead of copying its numbers.
+PixelBox ScreenBoxOf(const char* elementName) {
+    Screen::SetSize(540, 960);
+    Engine engine;
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.AddSystem(std::make_unique<TweenSystem>());
+    engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
+    DemoScene::Build(engine.scene());
+    const GameObject* object = engine.scene().Find(elementName);
+    if (!object) {
+        ADD_FAILURE() << "the demo scene has no " << elementName;
+        return {0, 0, 1, 1};
+    }
+    const float scale = object->GetComponentInParent<Canvas>()->scaleFactor();
+    glm::vec2 low{1e9f}, high{-1e9f};
+    for (const glm::vec2 corner : object->GetComponent<RectTransform>()->CanvasCorners()) {
+        low = glm::min(low, corner * scale);
+        high = glm::max(high, corner * scale);
+    }
+    return {static_cast<int>(low.x), 960 - static_cast<int>(high.y), static_cast<int>(high.x), 960 - static_cast<int>(low.y)};
+}
+
+// Pixels of `box` (shrunk by `inset` on each side) for which `wanted` holds.
+int CountIn(const Image& image, PixelBox box, int inset, bool (*wanted)(glm::u8vec4)) {
+    int found = 0;
+    for (int y = std::max(0, box.top + inset); y < std::min(image.height(), box.bottom - inset); ++y) {
+        for (int x = std::max(0, box.left + inset); x < std::min(image.width(), box.right - inset); ++x) {
+            found += wanted(image.At(x, y)) ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+// Mean spread between the strongest and weakest channel: high for a coloured button, low for a greyed one.
+float MeanSaturation(const Image& image, PixelBox box, int inset) {
+    float sum = 0.0f;
+    int count = 0;
+    for (int y = box.top + inset; y < box.bottom - inset; ++y) {
+        for (int x = box.left + inset; x < box.right - inset; ++x) {
+            const glm::u8vec4 p = image.At(x, y);
+            sum += static_cast<float>(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}));
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
 TEST(GameWindow, ScreenshotUnderXvfbShowsTheLitScene) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): cannot open a window to screenshot";
     const TempFolder folder;
@@ -107,6 +172,26 @@ TEST(GameWindow, ScreenshotUnderXvfbShowsTheLitScene) {
     // Coins on a dark floor: both must be plain to see, not a cleared or washed-out frame.
     EXPECT_GT(gold, sampled / 50) << "gold share " << gold * 100 / sampled << "%";
     EXPECT_GT(dark, sampled / 5) << "dark share " << dark * 100 / sampled << "%";
+
+    // The title's rich text: green "+10", red "BONUS", gold "x2" among white letters.
+    const PixelBox title = ScreenBoxOf("Title");
+    const int green = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.g > 200 && p.r < 140 && p.b < 120; });
+    const int red = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.r > 200 && p.g < 70 && p.b < 70; });
+    const int yellow = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.r > 220 && p.g > 180 && p.b < 120; });
+    const int white = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.r > 235 && p.g > 235 && p.b > 235; });
+    EXPECT_GT(green, 30);
+    EXPECT_GT(red, 30);
+    EXPECT_GT(yellow, 15);
+    EXPECT_GT(white, 100);
+    // Nowhere else in the upper screen is there such a green: it comes from the mark-up, where the label is.
+    const PixelBox belowTitle{title.left, title.bottom + 10, title.right, title.bottom + 10 + (title.bottom - title.top)};
+    EXPECT_LT(CountIn(*image, belowTitle, 0, [](glm::u8vec4 p) { return p.g > 200 && p.r < 140 && p.b < 120; }), 5);
+
+    // The greyed button keeps its shape but loses its colour; the active one is vivid.
+    const float active = MeanSaturation(*image, ScreenBoxOf("RainButton"), 12);
+    const float greyed = MeanSaturation(*image, ScreenBoxOf("LockedButton"), 12);
+    EXPECT_GT(active, 100.0f);
+    EXPECT_LT(greyed, 50.0f);
 }
 
 TEST(GameWindow, APreviewAdvertCoversTheGameWithTheAdvertCard) {
