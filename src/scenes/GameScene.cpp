@@ -30,6 +30,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "progression/LevelManager.h"
+#include "scenes/CabinetLook.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
@@ -310,9 +311,9 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     cameraObject->tag = "MainCamera";
-    cameraObject->transform().SetPosition({0, 9.5f, 13.5f});
-    cameraObject->transform().SetEulerAngles({39.5f, 180.0f, 0.0f});
-    cameraObject->AddComponent<Camera>()->fieldOfView = 60.0f;
+    cameraObject->transform().SetPosition({0, 11.0f, 12.0f});
+    cameraObject->transform().SetEulerAngles({48.0f, 180.0f, 0.0f});
+    cameraObject->AddComponent<Camera>()->fieldOfView = 52.0f;
     CameraShake* shake = cameraObject->AddComponent<CameraShake>();
     built.camera = cameraObject;
 
@@ -383,6 +384,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     // Its start-up step reads everything above.
     managers->AddComponent<DataManager>();
 
+    CabinetLook::Dress(scene);
     PlaceCoinBed(scene, *coin, coinContainer, options.coinCount >= 0 ? options.coinCount : kDefaultBedCoins);
     return built;
 }

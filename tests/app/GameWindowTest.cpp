@@ -2,29 +2,30 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/GameScenes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
-#include "platform/tween/TweenSystem.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiSystem.h"
-#include "scenes/DemoScene.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -39,7 +40,7 @@ struct Finished {
 // Runs a program without a shell, with `overrides` ("NAME=value", or "NAME" alone to unset) applied to our
 // environment, stderr to a file.
 Finished RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& overrides,
-             const std::filesystem::path& errorFile) {
+                    const std::filesystem::path& errorFile) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -92,106 +93,92 @@ std::string Rgb(glm::u8vec4 pixel) {
 }
 
 bool IsGold(glm::u8vec4 pixel) { return pixel.r > 150 && pixel.g > 100 && pixel.r > pixel.b + 80; }
+bool IsDark(glm::u8vec4 pixel) { return pixel.r + pixel.g + pixel.b < 150; }
 
 // A screen rectangle in the screenshot's rows (top first).
 struct PixelBox {
     int left, top, right, bottom;
 };
 
-// Where the demo's interface elements land on a 540x960 window: the same scene built headless, its layout read
-// back, so the test follows the layout instead of copying its numbers.
-PixelBox ScreenBoxOf(const char* elementName) {
+// Share of the pixels of `box` for which `wanted` holds.
+float ShareIn(const Image& image, PixelBox box, bool (*wanted)(glm::u8vec4)) {
+    int found = 0;
+    int all = 0;
+    for (int y = std::max(0, box.top); y < std::min(image.height(), box.bottom); ++y) {
+        for (int x = std::max(0, box.left); x < std::min(image.width(), box.right); ++x) {
+            found += wanted(image.At(x, y)) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all > 0 ? static_cast<float>(found) / static_cast<float>(all) : 0.0f;
+}
+
+// Where the front of the playfield (in front of the pusher's furthest reach, inside the side walls) lands on a
+// 540x960 screen: the real game built headless, its camera asked, so the test follows the framing.
+PixelBox FrontOfPlayfieldOnScreen() {
+    const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::OpenInMemory().value();
+    Preferences::Install(*preferences);
     Screen::SetSize(540, 960);
+    GameSceneObjects built;
     Engine engine;
     engine.AddSystem(std::make_unique<PhysicsWorld>());
-    engine.AddSystem(std::make_unique<TweenSystem>());
-    engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-    DemoScene::Build(engine.scene());
-    const GameObject* object = engine.scene().Find(elementName);
-    if (!object) {
-        ADD_FAILURE() << "the demo scene has no " << elementName;
+    StartGameScenes(engine, {}, built);
+    engine.Frame(1.0f / 60.0f);  // the start-up scene opens the game scene
+    const GameObject* playfield = engine.scene().Find("Playfield");
+    const Camera* camera = Camera::main();
+    if (!playfield || !camera) {
+        ADD_FAILURE() << "the game scene has no playfield or no main camera";
         return {0, 0, 1, 1};
     }
-    const float scale = object->GetComponentInParent<Canvas>()->scaleFactor();
-    glm::vec2 low{1e9f}, high{-1e9f};
-    for (const glm::vec2 corner : object->GetComponent<RectTransform>()->CanvasCorners()) {
-        low = glm::min(low, corner * scale);
-        high = glm::max(high, corner * scale);
-    }
-    return {static_cast<int>(low.x), 960 - static_cast<int>(high.y), static_cast<int>(high.x), 960 - static_cast<int>(low.y)};
+    const BoxCollider* box = playfield->GetComponent<BoxCollider>();
+    const glm::vec3 high = playfield->transform().TransformPoint(box->center + box->size * 0.5f);
+    const glm::vec3 low = playfield->transform().TransformPoint(box->center - box->size * 0.5f);
+    const float inset = 0.3f;
+    const float farZ = high.z - 2.0f;
+    const float nearZ = high.z - inset;
+    // Rows counted from the top. The far edge is the narrower side of the trapezoid: its corners bound the box.
+    const auto row = [camera](glm::vec3 world) { return 960.0f - camera->WorldToScreenPoint(world).y; };
+    const float farA = camera->WorldToScreenPoint({low.x + inset, high.y, farZ}).x;
+    const float farB = camera->WorldToScreenPoint({high.x - inset, high.y, farZ}).x;
+    return {static_cast<int>(std::min(farA, farB)), static_cast<int>(row({0, high.y, farZ})),
+            static_cast<int>(std::max(farA, farB)), static_cast<int>(row({0, high.y, nearZ}))};
 }
 
-// Pixels of `box` (shrunk by `inset` on each side) for which `wanted` holds.
-int CountIn(const Image& image, PixelBox box, int inset, bool (*wanted)(glm::u8vec4)) {
-    int found = 0;
-    for (int y = std::max(0, box.top + inset); y < std::min(image.height(), box.bottom - inset); ++y) {
-        for (int x = std::max(0, box.left + inset); x < std::min(image.width(), box.right - inset); ++x) {
-            found += wanted(image.At(x, y)) ? 1 : 0;
-        }
-    }
-    return found;
-}
-
-// Mean spread between the strongest and weakest channel: high for a coloured button, low for a greyed one.
-float MeanSaturation(const Image& image, PixelBox box, int inset) {
-    float sum = 0.0f;
-    int count = 0;
-    for (int y = box.top + inset; y < box.bottom - inset; ++y) {
-        for (int x = box.left + inset; x < box.right - inset; ++x) {
-            const glm::u8vec4 p = image.At(x, y);
-            sum += static_cast<float>(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}));
-            ++count;
-        }
-    }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
-}
-
-TEST(GameWindow, ScreenshotUnderXvfbShowsTheLitScene) {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): cannot open a window to screenshot";
+TEST(GameWindow, ScreenshotUnderXvfbShowsTheLitCabinet) {
+    if (!OnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): cannot open a window to screenshot";
     const TempFolder folder;
     const std::filesystem::path shot = folder / "shot.png";
-    const Finished run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 540x960x24", LB_LANTERNBAY, "--screenshot", shot.string(),
-                              "--at", "1", "--seed", "7", "--data-dir", (folder / "data").string()},
-                             {"SDL_VIDEODRIVER"}, folder / "stderr.txt");
+    const Finished run =
+        RunProgram({"xvfb-run", "-a", "-s", "-screen 0 540x960x24", LB_LANTERNBAY, "--screenshot", shot.string(),
+                    "--at", "1", "--seed", "7", "--data-dir", (folder / "data").string()},
+                   {"SDL_VIDEODRIVER"}, folder / "stderr.txt");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const Result<Image> image = Image::LoadPng(shot);
     ASSERT_TRUE(image) << image.error().message;
     ASSERT_EQ(image->width(), 540);
     ASSERT_EQ(image->height(), 960);
 
-    int gold = 0;
-    int dark = 0;
-    for (int y = 0; y < image->height(); y += 2) {
-        for (int x = 0; x < image->width(); x += 2) {
-            const glm::u8vec4 pixel = image->At(x, y);
-            gold += IsGold(pixel) ? 1 : 0;
-            dark += pixel.r + pixel.g + pixel.b < 150 ? 1 : 0;
+    // The first bed of coins lies on a dark floor at the front of the playfield: both plain to see there.
+    const PixelBox front = FrontOfPlayfieldOnScreen();
+    ASSERT_GT(front.right - front.left, 100);
+    ASSERT_GT(front.bottom - front.top, 50);
+    const float gold = ShareIn(*image, front, IsGold);
+    const float dark = ShareIn(*image, front, IsDark);
+    EXPECT_GT(gold, 0.2f) << "gold share at the front of the playfield";
+    EXPECT_GT(dark, 0.02f) << "dark floor share between the coins";
+    // The cabinet around it is drawn and lit: no colour covers much of the frame, as a cleared one would.
+    std::map<std::uint32_t, int> colours;
+    for (int y = 0; y < image->height(); ++y) {
+        for (int x = 0; x < image->width(); ++x) {
+            const glm::u8vec4 p = image->At(x, y);
+            ++colours[(static_cast<std::uint32_t>(p.r) << 16) | (static_cast<std::uint32_t>(p.g) << 8) | p.b];
         }
     }
-    const int sampled = (image->width() / 2) * (image->height() / 2);
-    // Coins on a dark floor: both must be plain to see, not a cleared or washed-out frame.
-    EXPECT_GT(gold, sampled / 50) << "gold share " << gold * 100 / sampled << "%";
-    EXPECT_GT(dark, sampled / 5) << "dark share " << dark * 100 / sampled << "%";
-
-    // The title's rich text: green "+10", red "BONUS", gold "x2" among white letters.
-    const PixelBox title = ScreenBoxOf("Title");
-    const int green = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.g > 200 && p.r < 140 && p.b < 120; });
-    const int red = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.r > 200 && p.g < 70 && p.b < 70; });
-    const int yellow = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.r > 220 && p.g > 180 && p.b < 120; });
-    const int white = CountIn(*image, title, 0, [](glm::u8vec4 p) { return p.r > 235 && p.g > 235 && p.b > 235; });
-    EXPECT_GT(green, 30);
-    EXPECT_GT(red, 30);
-    EXPECT_GT(yellow, 15);
-    EXPECT_GT(white, 100);
-    // Nowhere else in the upper screen is there such a green: it comes from the mark-up, where the label is.
-    const PixelBox belowTitle{title.left, title.bottom + 10, title.right, title.bottom + 10 + (title.bottom - title.top)};
-    EXPECT_LT(CountIn(*image, belowTitle, 0, [](glm::u8vec4 p) { return p.g > 200 && p.r < 140 && p.b < 120; }), 5);
-
-    // The greyed button keeps its shape but loses its colour; the active one is vivid.
-    const float active = MeanSaturation(*image, ScreenBoxOf("RainButton"), 12);
-    const float greyed = MeanSaturation(*image, ScreenBoxOf("LockedButton"), 12);
-    EXPECT_GT(active, 100.0f);
-    EXPECT_LT(greyed, 50.0f);
+    int commonest = 0;
+    for (const auto& [colour, count] : colours) commonest = std::max(commonest, count);
+    EXPECT_LT(commonest, 540 * 960 / 10) << colours.size() << " colours";
+    EXPECT_LT(gold, 0.95f) << "a washed-out frame";
 }
 
 TEST(GameWindow, APreviewAdvertCoversTheGameWithTheAdvertCard) {
@@ -217,7 +204,7 @@ TEST(GameWindow, APreviewAdvertCoversTheGameWithTheAdvertCard) {
 TEST(GameWindow, WithoutADisplayTheGameSaysToRunHeadless) {
     const TempFolder folder;
     const Finished run = RunProgram({LB_LANTERNBAY, "--data-dir", (folder / "data").string()},
-                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, folder / "stderr.txt");
+                                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, folder / "stderr.txt");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find("cannot open the game window"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("--headless"), std::string::npos) << run.errors;

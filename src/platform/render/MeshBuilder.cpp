@@ -190,9 +190,7 @@ MeshBuilder& MeshBuilder::AddCoin(float radius, float thickness, int segments) {
     const float slope = radius * 0.04f;
     const glm::vec2 up{0.0f, 1.0f};
     std::vector<std::vector<ProfilePoint>> top;
-    const auto flat = [&](float from, float to, float y) {
-        top.push_back({{{from, y}, up}, {{to, y}, up}});
-    };
+    const auto flat = [&](float from, float to, float y) { top.push_back({{{from, y}, up}, {{to, y}, up}}); };
     const auto ramp = [&](float fromX, float fromY, float toX, float toY) {
         top.push_back(Segment({fromX, fromY}, {toX, toY}, up));
     };
@@ -217,6 +215,38 @@ MeshBuilder& MeshBuilder::AddSphere(float radius, int segments) {
     std::vector<ProfilePoint> arc;
     AppendArc(arc, {0.0f, 0.0f}, radius, glm::half_pi<float>(), -glm::half_pi<float>(), std::max(segments / 2, 2));
     return AddLathe({arc}, segments);
+}
+
+MeshBuilder& MeshBuilder::AddStar(float outerRadius, float innerRadius, float thickness, int points) {
+    points = std::max(points, 3);
+    const int corners = points * 2;
+    std::vector<glm::vec3> outline;
+    for (int i = 0; i < corners; ++i) {
+        const float angle = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(points);
+        const float radius = i % 2 == 0 ? outerRadius : innerRadius;
+        outline.emplace_back(radius * std::sin(angle), 0.0f, radius * std::cos(angle));
+    }
+    const float half = thickness * 0.5f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const glm::vec3 normal{0.0f, side, 0.0f};
+        const std::uint32_t centre = AddVertex({0.0f, side * half, 0.0f}, normal);
+        const auto first = static_cast<std::uint32_t>(vertices.size());
+        for (const glm::vec3& corner : outline) AddVertex(corner + glm::vec3(0.0f, side * half, 0.0f), normal);
+        for (int i = 0; i < corners; ++i) {
+            AddTriangle(centre, first + static_cast<std::uint32_t>(i),
+                        first + static_cast<std::uint32_t>((i + 1) % corners));
+        }
+    }
+    for (int i = 0; i < corners; ++i) {
+        const glm::vec3 a = outline[static_cast<std::size_t>(i)];
+        const glm::vec3 b = outline[static_cast<std::size_t>((i + 1) % corners)];
+        glm::vec3 normal = glm::normalize(glm::cross(b - a, glm::vec3(0.0f, 1.0f, 0.0f)));
+        if (glm::dot(normal, a + b) < 0.0f) normal = -normal;  // away from the centre
+        AddQuad(AddVertex(a + glm::vec3(0.0f, -half, 0.0f), normal),
+                AddVertex(b + glm::vec3(0.0f, -half, 0.0f), normal), AddVertex(b + glm::vec3(0.0f, half, 0.0f), normal),
+                AddVertex(a + glm::vec3(0.0f, half, 0.0f), normal));
+    }
+    return *this;
 }
 
 std::shared_ptr<const Mesh> MeshBuilder::Build() const { return std::make_shared<const Mesh>(vertices, indices); }

@@ -36,6 +36,8 @@ public:
     /// A coin along y: bevelled rim, a raised edge and a raised ring on both faces around a recessed field.
     MeshBuilder& AddCoin(float radius, float thickness, int segments = 32);
     MeshBuilder& AddSphere(float radius, int segments = 24);
+    /// A flat star of `points` tips in the xz plane, `thickness` tall along y, centred on the pose.
+    MeshBuilder& AddStar(float outerRadius, float innerRadius, float thickness, int points = 5);
     /// Revolves profile strips about the y axis. Points within a strip are joined smoothly; strips meet in a
     /// crease. Triangles face the way the profile normals point.
     MeshBuilder& AddLathe(const std::vector<std::vector<ProfilePoint>>& strips, int segments);

@@ -28,7 +28,7 @@ struct ShapeCase {
     const char* name;
     std::function<void(MeshBuilder&)> build;
     float expectedVolume;
-    float tolerance;  // share of the expected volume
+    float tolerance;   // share of the expected volume
     glm::vec3 extent;  // full size of the bounds
 };
 
@@ -73,24 +73,53 @@ float RoundedBoxVolume(glm::vec3 size, float r) {
 INSTANTIATE_TEST_SUITE_P(
     Procedural, Shapes,
     testing::Values(
-        ShapeCase{"Box", [](MeshBuilder& b) { b.AddBox({1, 2, 3}); }, 6.0f, 1e-4f, {1, 2, 3}},
-        ShapeCase{"RoundedBox", [](MeshBuilder& b) { b.AddRoundedBox({1, 2, 3}, 0.2f, 6); },
-                  RoundedBoxVolume({1, 2, 3}, 0.2f), 0.01f, {1, 2, 3}},
-        ShapeCase{"Cylinder", [](MeshBuilder& b) { b.AddCylinder(0.5f, 2.0f, 0.0f, 64); }, kPi * 0.25f * 2.0f, 0.01f,
-                  {1, 2, 1}},
-        ShapeCase{"BevelledCylinder", [](MeshBuilder& b) { b.AddCylinder(0.5f, 1.0f, 0.1f, 64); },
-                  kPi * 0.25f * 1.0f, 0.05f, {1, 1, 1}},
-        // A coin's raised edge and ring stand on a slightly recessed field: a little under a plain disc.
-        ShapeCase{"Coin", [](MeshBuilder& b) { b.AddCoin(0.25f, 0.07f, 48); }, kPi * 0.0625f * 0.07f, 0.15f,
-                  {0.5f, 0.07f, 0.5f}},
-        ShapeCase{"Sphere", [](MeshBuilder& b) { b.AddSphere(0.5f, 48); }, 4.0f / 3.0f * kPi * 0.125f, 0.02f,
-                  {1, 1, 1}},
-        ShapeCase{"PlacedParts",
+        ShapeCase{"Box",
                   [](MeshBuilder& b) {
-                      b.SetPose({2, 0, 0}).AddBox({1, 1, 1});
-                      b.SetPose({-2, 0, 0}, glm::angleAxis(kPi * 0.5f, glm::vec3(0, 0, 1))).AddCylinder(0.5f, 1.0f, 0.0f, 64);
+                      b.AddBox({1, 2, 3});
                   },
-                  1.0f + kPi * 0.25f, 0.01f, {5, 1, 1}}),
+                  6.0f,
+                  1e-4f,
+                  {1, 2, 3}},
+        ShapeCase{"RoundedBox",
+                  [](MeshBuilder& b) {
+                      b.AddRoundedBox({1, 2, 3}, 0.2f, 6);
+                  },
+                  RoundedBoxVolume({1, 2, 3}, 0.2f),
+                  0.01f,
+                  {1, 2, 3}},
+        ShapeCase{"Cylinder",
+                  [](MeshBuilder& b) { b.AddCylinder(0.5f, 2.0f, 0.0f, 64); },
+                  kPi * 0.25f * 2.0f,
+                  0.01f,
+                  {1, 2, 1}},
+        ShapeCase{"BevelledCylinder",
+                  [](MeshBuilder& b) { b.AddCylinder(0.5f, 1.0f, 0.1f, 64); },
+                  kPi * 0.25f * 1.0f,
+                  0.05f,
+                  {1, 1, 1}},
+        // A coin's raised edge and ring stand on a slightly recessed field: a little under a plain disc.
+        ShapeCase{"Coin",
+                  [](MeshBuilder& b) { b.AddCoin(0.25f, 0.07f, 48); },
+                  kPi * 0.0625f * 0.07f,
+                  0.15f,
+                  {0.5f, 0.07f, 0.5f}},
+        ShapeCase{
+            "Sphere", [](MeshBuilder& b) { b.AddSphere(0.5f, 48); }, 4.0f / 3.0f * kPi * 0.125f, 0.02f, {1, 1, 1}},
+        // Ten triangles of the tips' and notches' radii, the prism's thickness tall.
+        ShapeCase{"Star",
+                  [](MeshBuilder& b) { b.AddStar(0.5f, 0.2f, 0.1f, 5); },
+                  5.0f * 0.5f * 0.2f * std::sin(kPi / 5.0f) * 0.1f,
+                  1e-3f,
+                  {0.951f, 0.1f, 0.9045f}},
+        ShapeCase{
+            "PlacedParts",
+            [](MeshBuilder& b) {
+                b.SetPose({2, 0, 0}).AddBox({1, 1, 1});
+                b.SetPose({-2, 0, 0}, glm::angleAxis(kPi * 0.5f, glm::vec3(0, 0, 1))).AddCylinder(0.5f, 1.0f, 0.0f, 64);
+            },
+            1.0f + kPi * 0.25f,
+            0.01f,
+            {5, 1, 1}}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(MeshBuilderColors, PartsKeepTheColourAndTintTheyWereAddedWith) {
