@@ -14,11 +14,15 @@ class PlayfabManager final : public ComponentT<PlayfabManager>,
                              public RemoteConfig {
 public:
     std::int32_t playerLevel = 1;  ///< last known backend level ("LV")
+    std::int32_t playerCoins = 0;  ///< last known backend coins ("CN"); a returning player starts with it
+    std::int32_t playerBills = 0;  ///< last known backend gems ("BL"); a returning player starts with it
 
     /// Brings the backend level up to `targetLevel`.
     void TargetLevel(std::int32_t targetLevel);
     /// Adds `amount` to the backend's gems ("BL").
     void AddGems(std::int32_t amount);
+    /// Subtracts `amount` from the backend's gems ("BL").
+    void SubstractGems(std::int32_t amount);
 
 protected:
     void Awake() override;

@@ -30,3 +30,9 @@ void CoinLedger::RecordLost(const GameObject& object) {
     if (object.isDestroyed()) ledger->handledTwice += 1;
     Count(object, ledger->coinsLost, ledger->vehiclesLost);
 }
+
+void CoinLedger::RecordCleared(const GameObject& object) {
+    CoinLedger* ledger = Instance();
+    if (!ledger) return;
+    (object.CompareTag(CoinTags::kCar) ? ledger->vehiclesCreated : ledger->coinsCreated) -= 1;
+}

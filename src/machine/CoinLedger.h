@@ -24,6 +24,9 @@ public:
     static void RecordCreated(const GameObject& object);
     static void RecordPaid(const GameObject& object);
     static void RecordLost(const GameObject& object);
+    /// The game took the object off itself (the default bed replaced by a restored playfield): it no longer
+    /// counts as made, so made = on the playfield + paid + lost still holds.
+    static void RecordCleared(const GameObject& object);
 
 protected:
     void Awake() override;

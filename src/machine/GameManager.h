@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 #include "platform/core/SingleInstance.h"
 
 class CoinParent;
@@ -30,6 +33,33 @@ public:
     void RemoveCoins(std::int32_t amount, bool isPlayfab);
     /// Switches the pusher on; it is placed at the phase the game clock gives.
     void StartMover();
+
+    // The restore of the playfield from the data store's record, run once by its start-up step.
+    /// Positions parsed from the record, one list per saved coin kind.
+    std::vector<glm::vec3> list_CoinPositions;
+    std::vector<glm::vec3> list_BigCoinPositions;
+    std::vector<glm::vec3> list_GreenCoinPositions;
+    std::vector<glm::vec3> list_BlueCoinPositions;
+    std::vector<glm::vec3> list_RedCoinPositions;
+    std::vector<glm::vec3> list_PinkCoinPositions;
+    std::vector<glm::vec3> list_PurpleCoinPositions;
+    std::vector<std::string> stringSplitter;  ///< the parts of the position string parsed last
+
+    /// Replaces the scene's default coins with the coins of the record.
+    void LoadCoinsFromData();
+    /// Removes every object of the coin container.
+    void DeleteDefaultCoins();
+    void LoadNormalCoins();
+    void LoadBigCoins();
+    void LoadGreenCoins();
+    void LoadBlueCoins();
+    void LoadRedCoins();
+    void LoadPinkCoins();
+    void LoadPurpleCoins();
+    /// Creates the parsed coins at their positions, silent on their first landing.
+    void InstantiateCoinsInPositions();
+    /// Creates the record's vehicles at their positions.
+    void LoadVehiclesFromData();
 
 protected:
     void Awake() override;

@@ -1,56 +1,113 @@
 #include "persistence/DataManager.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include "analytics/SingularManager.h"
 #include "backend/PlayfabManager.h"
 #include "machine/CoinParent.h"
 #include "machine/GameManager.h"
 #include "machine/VehicleSpawner.h"
+#include "persistence/DataFile.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/device/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "progression/LevelManager.h"
+#include "ui/SoundManager.h"
 #include "ui/UIManager.h"
-
-namespace {
-constexpr const char* kKeyCoins = "Coins";
-constexpr const char* kKeyGems = "Gems";
-constexpr const char* kKeyLevel = "Level";
-constexpr const char* kKeyLevelProgression = "LevelProgression";
-constexpr const char* kKeyPowerCoins = "PowerCoinsOnMachine";
-constexpr const char* kKeyVehicles = "VehiclesOnMachine";
-constexpr const char* kKeySound = "Sound";
-}  // namespace
 
 void DataManager::Awake() { RegisterInstance(this); }
 
-// The start-up step: the wallet and the on-machine counters of a returning player, or the first-run values;
-// the pusher starts once they are in place.
+// The start-up step. The audio stays muted and the pusher still until the playfield is back in place.
 void DataManager::Start() {
-    GameManager* game = GameManager::Instance();
-    if (!game) return;
-    CoinParent* coinHandler = game->coinHandler.Get();
-    VehicleSpawner* vehicles = game->vehicle.Get();
-    if (Preferences::HasKey(kKeyCoins)) {
-        game->coins = Preferences::GetInt(kKeyCoins);
-        if (coinHandler) coinHandler->currentOnMachine = Preferences::GetInt(kKeyPowerCoins);
-        if (vehicles) vehicles->currentOnMachine = Preferences::GetInt(kKeyVehicles);
-        soundValue = Preferences::GetInt(kKeySound);
+    Audio::SetMasterVolume(0.0f);
+    if (Preferences::HasKey(key_Coins)) {
+        TakeOverReturningPlayer();
     } else {
-        Preferences::SetInt(kKeyCoins, game->coins);
-        Preferences::SetInt(kKeyPowerCoins, 0);
-        Preferences::SetInt(kKeyVehicles, 0);
-        Preferences::SetInt(kKeySound, soundValue);
+        WriteFirstRunValues();
     }
-    game->StartMover();
+    const Result<std::filesystem::path> path = DataFilePath();
+    if (!path) Log::Error("no data folder, the machine will not be kept: {}", path.error().message);
+    std::error_code error;
+    if (path && std::filesystem::exists(*path, error)) {
+        Log::Info("loading game Data..");
+        if (LoadMyData()) {
+            if (GameManager* game = GameManager::Instance()) {
+                game->LoadCoinsFromData();
+                game->LoadVehiclesFromData();
+            }
+            StartCoroutine(StartMachineAfterRestore());
+            return;
+        }
+    }
+    StartMachine();
     Log::Info("No data found");
 }
 
-void DataManager::SaveCoinData() {
-    if (const GameManager* game = GameManager::Instance()) Preferences::SetInt(kKeyCoins, game->coins);
+// Coins, gems and level come from the backend; the rest only this device knows.
+void DataManager::TakeOverReturningPlayer() {
+    GameManager* game = GameManager::Instance();
+    LevelManager* levels = LevelManager::Instance();
+    if (const PlayfabManager* backend = PlayfabManager::Instance()) {
+        gems = backend->playerBills;
+        SaveGemsData();
+        if (game) game->coins = backend->playerCoins;
+        if (levels) levels->currentLevel = backend->playerLevel;
+    }
+    if (levels) levels->currentPoints = Preferences::GetInt(key_LevelProgression);
+    if (CoinParent* coinHandler = game ? game->coinHandler.Get() : nullptr) {
+        coinHandler->currentOnMachine = Preferences::GetInt(key_PowerCoinsOnMachine);
+    }
+    if (VehicleSpawner* vehicles = game ? game->vehicle.Get() : nullptr) {
+        vehicles->currentOnMachine = Preferences::GetInt(key_VehiclesOnMachine);
+    }
+    musicValue = Preferences::GetInt(key_Music);
+    soundValue = Preferences::GetInt(key_Sound);
+    if (musicValue == 1) PlayBackgroundMusic();
+    UIManager* ui = UIManager::Instance();
+    if (ui) ui->UpdateCoinAmount();
+    if (ui) ui->UpdateDiamondAmount();
+    if (levels) levels->GetLevelXP();
+    if (ui) ui->UpdateSliderValue();
 }
 
-void DataManager::SaveGemsData() { Preferences::SetInt(kKeyGems, gems); }
+void DataManager::WriteFirstRunValues() {
+    if (const GameManager* game = GameManager::Instance()) Preferences::SetInt(key_Coins, game->coins);
+    Preferences::SetInt(key_Gems, gems);
+    Preferences::SetInt(key_Level, 1);
+    Preferences::SetInt(key_LevelProgression, 0);
+    Preferences::SetInt(key_VehiclesOnMachine, 0);
+    Preferences::SetInt(key_PowerCoinsOnMachine, 0);
+    Preferences::SetInt(key_Music, musicValue);
+    Preferences::SetInt(key_Sound, soundValue);
+    PlayBackgroundMusic();
+}
+
+void DataManager::PlayBackgroundMusic() {
+    const SoundManager* sound = SoundManager::Instance();
+    if (AudioSource* music = sound ? sound->audio_BGMusic.Get() : nullptr) music->Play();
+}
+
+void DataManager::StartMachine() {
+    if (GameManager* game = GameManager::Instance()) game->StartMover();
+    Audio::SetMasterVolume(1.0f);
+}
+
+// Restored objects keep still for a moment before the pusher shoves them.
+Routine DataManager::StartMachineAfterRestore() {
+    co_await Wait(kRestoreSettleSeconds);
+    StartMachine();
+}
+
+void DataManager::SaveCoinData() {
+    if (const GameManager* game = GameManager::Instance()) Preferences::SetInt(key_Coins, game->coins);
+}
+
+void DataManager::SaveGemsData() { Preferences::SetInt(key_Gems, gems); }
 
 void DataManager::AddGems(std::int32_t amount) {
     gems += amount;
@@ -59,39 +116,98 @@ void DataManager::AddGems(std::int32_t amount) {
     if (PlayfabManager* backend = PlayfabManager::Instance()) backend->AddGems(amount);
 }
 
+void DataManager::RemoveGems(std::int32_t amount) {
+    gems -= amount;
+    if (UIManager* ui = UIManager::Instance()) ui->UpdateDiamondAmount();
+    SaveGemsData();
+    if (PlayfabManager* backend = PlayfabManager::Instance()) backend->SubstractGems(amount);
+}
+
 void DataManager::SaveLevel() {
-    if (const LevelManager* levels = LevelManager::Instance()) Preferences::SetInt(kKeyLevel, levels->currentLevel);
+    if (const LevelManager* levels = LevelManager::Instance()) Preferences::SetInt(key_Level, levels->currentLevel);
 }
 
 void DataManager::SaveLevelProgression() {
     if (const LevelManager* levels = LevelManager::Instance()) {
-        Preferences::SetInt(kKeyLevelProgression, levels->currentPoints);
+        Preferences::SetInt(key_LevelProgression, levels->currentPoints);
     }
 }
 
 void DataManager::SavePowereCoinsOnMachine() {
     const GameManager* game = GameManager::Instance();
     if (const CoinParent* coinHandler = game ? game->coinHandler.Get() : nullptr) {
-        Preferences::SetInt(kKeyPowerCoins, coinHandler->currentOnMachine);
+        Preferences::SetInt(key_PowerCoinsOnMachine, coinHandler->currentOnMachine);
     }
 }
 
 void DataManager::SaveVehiclesOnMachine() {
     const GameManager* game = GameManager::Instance();
     if (const VehicleSpawner* vehicles = game ? game->vehicle.Get() : nullptr) {
-        Preferences::SetInt(kKeyVehicles, vehicles->currentOnMachine);
+        Preferences::SetInt(key_VehiclesOnMachine, vehicles->currentOnMachine);
     }
 }
 
+void DataManager::UpdateMusicValue() { Preferences::SetInt(key_Music, musicValue); }
+
+void DataManager::UpdateSoundValue() { Preferences::SetInt(key_Sound, soundValue); }
+
 void DataManager::CheckAndAddCar(std::int32_t index) {
     Log::Info("Index : {}", index);
-    auto& collected = list_CollectedVehicleIndexes;
-    if (std::find(collected.begin(), collected.end(), index) != collected.end()) return;
-    if (collected.empty()) {
+    IndexList& collected = data.list_CollectedVehicleIndexes;
+    const bool wasEmpty = collected.empty();
+    if (!wasEmpty && std::find(collected.begin(), collected.end(), index) != collected.end()) {
+        SaveMyData();
+        return;
+    }
+    if (wasEmpty) {
         Log::Info("List empty adding car");
     } else {
         Log::Info("Does not have this car , add it");
     }
     collected.push_back(index);
     if (SingularManager* analytics = SingularManager::Instance()) analytics->CarCollected(index);
+    SaveMyData();
+}
+
+Result<std::filesystem::path> DataManager::DataFilePath() { return DataFolder::File(kDataFileName); }
+
+void DataManager::SaveMyData() {
+    const Result<std::filesystem::path> path = DataFilePath();
+    const Status saved = path ? DataFile::Save(*path, data) : Status(path.error());
+    if (!saved && !saveFailing) Log::Error("data file not saved: {}", saved.error().message);
+    saveFailing = !saved;
+}
+
+bool DataManager::LoadMyData() {
+    const Result<std::filesystem::path> path = DataFilePath();
+    if (!path) {
+        Log::Error("data file not read: {}", path.error().message);
+        return false;
+    }
+    Result<DozerData> loaded = DataFile::Load(*path);
+    if (!loaded) {
+        Log::Error("data file not read: {}", loaded.error().message);
+        MoveAsideUnreadable(*path);
+        return false;
+    }
+    data = std::move(loaded).value();
+    return true;
+}
+
+// The next save would replace the file: keep it beside the new one, under a name no earlier one holds,
+// so that support can still look at it and repair it.
+void DataManager::MoveAsideUnreadable(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path aside = path;
+    aside += ".bad";
+    for (int copy = 2; std::filesystem::exists(aside, error); ++copy) {
+        aside = path;
+        aside += fmt::format(".{}.bad", copy);
+    }
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        Log::Error("unreadable data file {} not moved aside: {}", path.string(), error.message());
+    } else {
+        Log::Warn("unreadable data file kept as {}", aside.string());
+    }
 }

@@ -167,17 +167,33 @@ std::optional<float> ParseNumber(std::string_view text) {
     return negative ? -single : single;
 }
 
-std::optional<glm::vec3> Parse(std::string_view text) {
+void Split(std::string_view text, std::vector<std::string>& parts) {
+    parts.clear();
+    for (;;) {
+        // Only three parts are read: the rest stays whole, so a hostile string of spaces costs no more than
+        // its own bytes.
+        const std::size_t space = parts.size() < 3 ? text.find(' ') : std::string_view::npos;
+        parts.emplace_back(text.substr(0, space));
+        if (space == std::string_view::npos) return;
+        text.remove_prefix(space + 1);
+    }
+}
+
+std::optional<glm::vec3> Parse(std::string_view text, std::vector<std::string>& parts) {
+    Split(text, parts);
+    if (parts.size() < 3) return std::nullopt;
     glm::vec3 position{};
     for (int axis = 0; axis < 3; ++axis) {
-        const std::size_t space = text.find(' ');
-        if (space == std::string_view::npos && axis < 2) return std::nullopt;
-        const std::optional<float> number = ParseNumber(text.substr(0, space));
+        const std::optional<float> number = ParseNumber(parts[static_cast<std::size_t>(axis)]);
         if (!number) return std::nullopt;
         position[axis] = *number;
-        if (space != std::string_view::npos) text.remove_prefix(space + 1);
     }
     return position;
+}
+
+std::optional<glm::vec3> Parse(std::string_view text) {
+    std::vector<std::string> parts;
+    return Parse(text, parts);
 }
 
 }  // namespace PositionString

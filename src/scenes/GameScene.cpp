@@ -22,6 +22,7 @@
 #include "machine/Mover.h"
 #include "machine/VehicleSpawner.h"
 #include "persistence/DataManager.h"
+#include "persistence/SaveManager.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConvexHullCollider.h"
@@ -383,6 +384,9 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     game->coinHandler = coinHandler;
     // Its start-up step reads everything above.
     managers->AddComponent<DataManager>();
+    SaveManager* snapshot = managers->AddComponent<SaveManager>();
+    snapshot->coinParent = coinContainer;
+    snapshot->vehicleParent = vehicleContainer;
 
     CabinetLook::Dress(scene);
     PlaceCoinBed(scene, *coin, coinContainer, options.coinCount >= 0 ? options.coinCount : kDefaultBedCoins);

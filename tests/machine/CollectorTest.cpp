@@ -136,7 +136,7 @@ public:
         seen->savedPowerCount = Preferences::GetInt("PowerCoinsOnMachine");
         seen->savedVehicleCount = Preferences::GetInt("VehiclesOnMachine");
         seen->collectedGone = collected->isDestroyed();
-        const auto& list = DataManager::Instance()->list_CollectedVehicleIndexes;
+        const auto& list = DataManager::Instance()->data.list_CollectedVehicleIndexes;
         seen->carInCollection = std::find(list.begin(), list.end(), 3) != list.end();
         seen->seen = true;
     }
@@ -181,7 +181,7 @@ TEST_F(CollectorTest, VehiclePaysItsValuesEntersTheCollectionAndShowsTheItemEffe
     Touch(*trough, *car);
     EXPECT_EQ(game->coins, 150);
     EXPECT_EQ(levels->currentPoints, 20);
-    EXPECT_EQ(data->list_CollectedVehicleIndexes, std::vector<std::int32_t>{3});
+    EXPECT_EQ(data->data.list_CollectedVehicleIndexes, std::vector<std::int32_t>{3});
     EXPECT_EQ(vehicles->currentOnMachine, 1);
     EXPECT_EQ(Preferences::GetInt("VehiclesOnMachine"), 1);
     ASSERT_TRUE(atEffect.seen);
@@ -198,7 +198,7 @@ TEST_F(CollectorTest, VehiclePaysItsValuesEntersTheCollectionAndShowsTheItemEffe
     EXPECT_TRUE(effectAtSpot) << "at the template's spot, not the vehicle's";
 
     Touch(*trough, *Drop("Car"));
-    EXPECT_EQ(data->list_CollectedVehicleIndexes, std::vector<std::int32_t>{3}) << "collected once";
+    EXPECT_EQ(data->data.list_CollectedVehicleIndexes, std::vector<std::int32_t>{3}) << "collected once";
     EXPECT_EQ(game->coins, 200);
 }
 

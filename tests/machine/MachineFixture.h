@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/device/DataFolder.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,12 +30,14 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "progression/LevelManager.h"
+#include "support/TempFolder.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
 
 /// A small machine wired like the game scene but with no cabinet: the managers, the dropper, the two
-/// containers, one wall and a camera shake, with one-cylinder templates. Preferences live in memory.
+/// containers, one wall and a camera shake, with one-cylinder templates. Preferences live in memory, the data
+/// file in a fresh folder.
 class MachineFixture : public testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -43,6 +46,7 @@ protected:
         auto opened = PreferenceStore::OpenInMemory();
         preferences = std::move(opened).value();
         Preferences::Install(*preferences);
+        DataFolder::Use(dataFolder.path());
         engine.AddSystem(std::make_unique<PhysicsWorld>());
 
         GameObject* backend = scene.CreateObject("PlayfabManager");
@@ -159,6 +163,7 @@ protected:
     }
     int CoinsOnPlayfield() const { return coinContainer->transform().childCount(); }
 
+    TempFolder dataFolder;
     std::unique_ptr<PreferenceStore> preferences;
     Engine engine;
     Scene& scene = engine.scene();

@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DataFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,16 +22,19 @@
 #include "platform/tween/TweenSystem.h"
 #include "progression/LevelManager.h"
 #include "support/RecordingAnalytics.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The real game scene with the event facade the app makes before it, reporting into a recorder.
+// The real game scene with the event facade the app makes before it, reporting into a recorder; the data file
+// in a fresh folder.
 class GameEventsTest : public testing::Test {
 protected:
     GameEventsTest() : preferences(PreferenceStore::OpenInMemory().value()) {
         Preferences::Install(*preferences);
+        DataFolder::Use(dataFolder.path());
         Screen::SetSize(540, 960);
         Random::InitState(7u);
         engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
@@ -45,6 +49,7 @@ protected:
         engine.Frame(kFrame);
     }
 
+    TempFolder dataFolder;
     std::unique_ptr<PreferenceStore> preferences;
     GameSceneObjects built;
     Engine engine;

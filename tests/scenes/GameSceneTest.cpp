@@ -18,6 +18,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DataFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -26,16 +27,20 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "scenes/GameScene.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The game as the headless app runs it: physics, scripted input, the start-up and game scenes, preferences in
-// memory (so every test is a first run).
+// memory and the data file in a fresh folder (so every test is a first run).
 class GameSceneTest : public testing::Test {
 protected:
-    GameSceneTest() : preferences(PreferenceStore::OpenInMemory().value()) { Preferences::Install(*preferences); }
+    GameSceneTest() : preferences(PreferenceStore::OpenInMemory().value()) {
+        Preferences::Install(*preferences);
+        DataFolder::Use(dataFolder.path());
+    }
 
     void Start(int coinCount, std::int32_t openingBalance = 100) {
         Screen::SetSize(540, 960);
@@ -58,6 +63,7 @@ protected:
     }
     GameObject& Coins() { return *built.coinContainer.Get(); }
 
+    TempFolder dataFolder;
     std::unique_ptr<PreferenceStore> preferences;
     GameSceneObjects built;
     Engine engine;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/SingleInstance.h"
+
+class GameObject;
+
+/// Takes the snapshot of the playfield every save period: the position of every coin of the seven saved
+/// kinds and of every vehicle goes into the data store's record, which is then written to the data file.
+class SaveManager final : public ComponentT<SaveManager>, public SingleInstance<SaveManager> {
+public:
+    Handle<GameObject> coinParent;     ///< the coin container
+    Handle<GameObject> vehicleParent;  ///< the vehicle container
+    float currentTime = 0.0f;          ///< game seconds since the last save
+    float saveTime = 10.0f;            ///< the save period
+    std::string tag_Coin = "Coin";
+    std::string tag_BigCoin = "BigCoin";
+    std::string tag_BlueCoin = "BlueCoin";
+    std::string tag_GreenCoin = "GreenCoin";
+    std::string tag_RedCoin = "RedCoin";
+    std::string tag_PinkCoin = "PinkCoin";
+    std::string tag_PurpleCoin = "PurpleCoin";
+
+    /// The coin half of the snapshot, rebuilt from the coin container's children in their order.
+    void SaveCoinData();
+    /// The vehicle half, rebuilt from the vehicle container's children in their order.
+    void SaveVehicleData();
+    /// Writes the record to the data file.
+    void SaveFinalData();
+    void ResetCoinData();
+    void ResetVehicleData();
+    void SaveNormalCoin(glm::vec3 pos);
+    void SaveBigCoin(glm::vec3 pos);
+    void SaveGreenCoin(glm::vec3 pos);
+    void SaveBlueCoin(glm::vec3 pos);
+    void SaveRedCoin(glm::vec3 pos);
+    void SavePinkCoin(glm::vec3 pos);
+    void SavePurpleCoin(glm::vec3 pos);
+    void SaveVehicle(std::int32_t index, glm::vec3 pos);
+
+protected:
+    void Awake() override;
+    void Update() override;
+};
