@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DataFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,6 +22,7 @@
 #include "platform/storage/Preferences.h"
 #include "scenes/GameScene.h"
 #include "support/FrameTimes.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -55,9 +57,11 @@ CoinCensus CountCoins(const GameObject& container) {
 void BM_GameFrame(benchmark::State& state) {
     const int coinCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        // A first run every iteration: preferences in memory, the default wallet, no taps.
+        // A first run every iteration: preferences in memory, no data file, the default wallet, no taps.
         const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::OpenInMemory().value();
         Preferences::Install(*preferences);
+        const TempFolder dataFolder;
+        DataFolder::Use(dataFolder.path());
         Screen::SetSize(540, 960);
         Random::InitState(20261223u);
         GameSceneObjects built;
