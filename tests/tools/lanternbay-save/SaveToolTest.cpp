@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lanternbay-save/SaveTool.h"
+#include "persistence/DataFile.h"
+#include "persistence/DozerDataSamples.h"
+#include "platform/storage/AtomicFile.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.exitCode = RunSaveTool(arguments, in, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+class SaveTool : public testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    std::string WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+    std::string Dumped(const DozerData& data) const {
+        EXPECT_TRUE(DataFile::Save(Path("in.dat"), data).ok());
+        const ToolRun dump = RunTool({"dump", Path("in.dat")});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err;
+        return dump.out;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SaveTool, DumpNamesTheSeventeenMembersInOrderWithTheirValues) {
+    DozerData data;
+    data.coins = 2;
+    data.list_CoinPositions = {"0.5 1.25 -3", std::nullopt};
+    data.list_VehicleIndexes = {7, 2};
+    data.list_VehiclePositions = {"1 1 1", "2 1 1"};
+    data.list_CollectedVehicleIndexes = {5};
+    const Json dumped = Json::parse(Dumped(data));
+    std::vector<std::string> names;
+    for (const auto& [name, value] : dumped.items()) names.push_back(name);
+    std::vector<std::string> expected;
+    for (const DozerDataMember& member : kDozerDataMembers) expected.emplace_back(member.name);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(dumped["coins"], 2);
+    EXPECT_EQ(dumped["bigCoins"], 0);
+    EXPECT_EQ(dumped["list_CoinPositions"], Json::parse(R"(["0.5 1.25 -3", null])"));
+    EXPECT_EQ(dumped["list_BigCoinPositions"], Json::array());
+    EXPECT_EQ(dumped["list_VehicleIndexes"], Json::parse("[7, 2]"));
+    EXPECT_EQ(dumped["list_CollectedVehicleIndexes"], Json::parse("[5]"));
+}
+
+// Whatever dump prints builds back to the same record, through a file or the standard input.
+TEST_F(SaveTool, WhatDumpPrintsBuildsBackToTheSameRecord) {
+    const DozerData samples[] = {DozerData{}, DozerDataSamples::Realistic(300, 20), DozerDataSamples::Awkward()};
+    for (const DozerData& sample : samples) {
+        const std::string json = Dumped(sample);
+        ASSERT_EQ(RunTool({"build", WriteText("record.json", json), Path("out.dat")}).exitCode, 0);
+        const Result<DozerData> built = DataFile::Load(Path("out.dat"));
+        ASSERT_TRUE(built.ok()) << built.error().message;
+        EXPECT_TRUE(*built == sample);
+
+        const ToolRun piped = RunTool({"build", "-", Path("piped.dat")}, json);
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_TRUE(*DataFile::Load(Path("piped.dat")) == sample);
+    }
+}
+
+TEST_F(SaveTool, BuildRefusesJsonThatIsNotARecordAndWritesNothing) {
+    const Json good = Json::parse(Dumped(DozerData{}));
+    const auto with = [&](const char* member, Json value) {
+        Json changed = good;
+        changed[member] = std::move(value);
+        return changed.dump();
+    };
+    Json missing = good;
+    missing.erase("list_CollectedVehicleIndexes");
+    const struct {
+        std::string json;
+        std::string fault;
+    } cases[] = {
+        {"{\"coins\": ", "not valid JSON"},
+        {"[1, 2]", "not an object"},
+        {missing.dump(), "list_CollectedVehicleIndexes is missing"},
+        {with("list_coinPositions", Json::array()), "unknown member \"list_coinPositions\""},
+        {with("coins", 2147483648LL), "coins is not a 32-bit integer"},
+        {with("bigCoins", 1.5), "bigCoins is not a 32-bit integer"},
+        {with("redCoins", "3"), "redCoins is not a 32-bit integer"},
+        {with("list_CoinPositions", "1 2 3"), "list_CoinPositions is not an array"},
+        {with("list_PinkCoinPositions", Json::parse(R"(["1 2 3", 4])")), "list_PinkCoinPositions[1] is neither"},
+        {with("list_VehicleIndexes", Json::parse("[1, -2147483649]")), "list_VehicleIndexes[1] is not a 32-bit"},
+        {with("list_CollectedVehicleIndexes", Json::parse("[null]")), "list_CollectedVehicleIndexes[0] is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const ToolRun run = RunTool({"build", WriteText("bad.json", c.json), Path("never.dat")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.fault), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("never.dat")));
+    }
+}
+
+TEST_F(SaveTool, FilesThatCannotBeReadAndBadUsageHaveTheirOwnExitCodes) {
+    ASSERT_TRUE(AtomicFile::Write(Path("damaged.dat"), "not a data file").ok());
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"dump", Path("damaged.dat")}, 1, "damaged.dat"},
+        {{"dump", Path("missing.dat")}, 1, "missing.dat"},
+        {{"build", Path("missing.json"), Path("out.dat")}, 1, "cannot read"},
+        {{"build", WriteText("ok.json", Dumped(DozerData{})), Path("no/such/folder/out.dat")}, 1, "out.dat"},
+        {{}, 2, "subcommand"},
+        {{"restore", Path("damaged.dat")}, 2, "restore"},
+        {{"dump"}, 2, "FILE"},
+        {{"build", Path("ok.json")}, 2, "FILE"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("build"), std::string::npos);
+}
+
+}  // namespace
