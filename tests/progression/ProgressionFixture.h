@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/device/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
@@ -26,6 +27,7 @@
 #include "progression/GiftController.h"
 #include "progression/LevelCompletedPanel.h"
 #include "progression/LevelManager.h"
+#include "support/TempFolder.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
 
@@ -49,6 +51,7 @@ protected:
         auto opened = PreferenceStore::OpenInMemory();
         preferences = std::move(opened).value();
         Preferences::Install(*preferences);
+        DataFolder::Use(dataFolder.path());  // the data store's file stays out of the player's folder
         engine.AddSystem(std::make_unique<TweenSystem>());
         analytics = &engine.AddSystem(std::make_unique<RecordingAnalytics>());
 
@@ -89,6 +92,7 @@ protected:
     }
     bool PanelOpen() const { return panel->gameObject().activeSelf(); }
 
+    TempFolder dataFolder;
     std::unique_ptr<PreferenceStore> preferences;
     Engine engine;
     Scene& scene = engine.scene();
