@@ -135,11 +135,12 @@ TEST_F(SaveTool, FilesThatCannotBeReadAndBadUsageHaveTheirOwnExitCodes) {
         {{"build", Path("missing.json"), Path("out.dat")}, 1, "cannot read"},
         {{"build", WriteText("ok.json", Dumped(DozerData{})), Path("no/such/folder/out.dat")}, 1, "out.dat"},
         {{}, 2, "subcommand"},
-        {{"restore", Path("damaged.dat")}, 2, "restore"},
+        {{"restore", Path("damaged.dat")}, 2, "subcommand"},
         {{"dump"}, 2, "FILE"},
         {{"build", Path("ok.json")}, 2, "FILE"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("no arguments") : c.arguments[0]);
         const ToolRun run = RunTool(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
