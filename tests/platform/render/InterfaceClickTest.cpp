@@ -10,7 +10,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
-#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInputSource.h"
 #include "platform/ui/Button.h"
@@ -19,22 +18,9 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
+#include "support/PlayfieldTaps.h"
 
 namespace {
-
-// Stands for the playfield: what it hears of each press.
-class PressProbe final : public ComponentT<PressProbe> {
-public:
-    int presses = 0;
-    int takenByInterface = 0;
-
-private:
-    void Update() override {
-        if (!Input::GetMouseButtonDown(0)) return;
-        ++presses;
-        if (Input::pointerTakenByInterface()) ++takenByInterface;
-    }
-};
 
 struct ClickCase {
     const char* name;
@@ -61,7 +47,7 @@ protected:
         object->AddComponent<UiImage>();
         button = object->AddComponent<Button>();
         button->AddListener([this] { ++clicks; });
-        probe = scene.CreateObject("playfield")->AddComponent<PressProbe>();
+        playfield = scene.CreateObject("playfield")->AddComponent<PlayfieldTaps>();
     }
 
     // Window points: origin top-left, y down, as SDL delivers them.
@@ -84,15 +70,15 @@ protected:
 
     Engine engine;
     Button* button = nullptr;
-    PressProbe* probe = nullptr;
+    PlayfieldTaps* playfield = nullptr;
     int clicks = 0;
 };
 
 TEST_P(InterfaceClick, OnAButtonRunsItsActionOnceAndIsTakenByTheInterface) {
     Click(OffscreenWindow::kWidth / 2 + 30, OffscreenWindow::kHeight / 2 - 15);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(probe->presses, 1);
-    EXPECT_EQ(probe->takenByInterface, 1);
+    EXPECT_EQ(playfield->taps, 0);
+    EXPECT_EQ(playfield->takenByInterface, 1);
     Frame();
     Frame();
     EXPECT_EQ(clicks, 1) << "one click, one action";
@@ -101,8 +87,8 @@ TEST_P(InterfaceClick, OnAButtonRunsItsActionOnceAndIsTakenByTheInterface) {
 TEST_P(InterfaceClick, BesideTheButtonGoesToThePlayfield) {
     Click(OffscreenWindow::kWidth / 2, OffscreenWindow::kHeight / 2 + 40);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(probe->presses, 1);
-    EXPECT_EQ(probe->takenByInterface, 0);
+    EXPECT_EQ(playfield->taps, 1);
+    EXPECT_EQ(playfield->takenByInterface, 0);
 }
 
 TEST_P(InterfaceClick, OnAGreyedButtonRunsNothing) {

@@ -8,25 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "support/PlayfieldTaps.h"
 
 namespace {
-
-/// Stands for the playfield: counts the presses the interface left to the game.
-class PlayfieldTaps final : public ComponentT<PlayfieldTaps> {
-public:
-    int taps = 0;
-    int takenByInterface = 0;
-
-private:
-    void Update() override {
-        if (!Input::GetMouseButtonDown(0)) return;
-        if (Input::pointerTakenByInterface()) {
-            ++takenByInterface;
-        } else {
-            ++taps;
-        }
-    }
-};
 
 class UiRoutingTest : public UiFixture {
 protected:
