@@ -10,6 +10,13 @@ Status ReadBackendConfigFile(const std::filesystem::path& file, BackendConfig& c
     if (!in) return Fail(2, fmt::format("cannot open {}", file.string()));
     const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return Fail(2, fmt::format("{} is not a JSON object", file.string()));
+    const Status read = ReadBackendConfig(root, config);
+    if (!read) return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
+    return {};
+}
+
+Status ReadBackendConfig(const nlohmann::json& root, BackendConfig& config) {
+    if (!root.is_object()) return Fail(2, "the service's settings are not a JSON object");
     try {
         config.titleId = root.value("titleId", config.titleId);
         config.bindAddress = root.value("bindAddress", config.bindAddress);
@@ -21,15 +28,17 @@ Status ReadBackendConfigFile(const std::filesystem::path& file, BackendConfig& c
                 config.initialDeposits[code] = deposit.get<std::int32_t>();
             }
         }
-        config.ticketLifetime = std::chrono::seconds(root.value("ticketLifetimeSeconds", config.ticketLifetime.count()));
+        config.ticketLifetime =
+            std::chrono::seconds(root.value("ticketLifetimeSeconds", config.ticketLifetime.count()));
         config.workerThreads = root.value("workerThreads", config.workerThreads);
         config.faults.latency = std::chrono::milliseconds(root.value("latencyMs", config.faults.latency.count()));
         config.faults.jitter = std::chrono::milliseconds(root.value("jitterMs", config.faults.jitter.count()));
         if (root.contains("failureRate")) {
-            for (const auto& [call, rate] : root.at("failureRate").items()) config.faults.failureRate[call] = rate.get<double>();
+            for (const auto& [call, rate] : root.at("failureRate").items())
+                config.faults.failureRate[call] = rate.get<double>();
         }
     } catch (const nlohmann::json::exception& problem) {
-        return Fail(2, fmt::format("{}: {}", file.string(), problem.what()));
+        return Fail(2, problem.what());
     }
     return {};
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "emulator/FaultInjector.h"
 #include "emulator/PlayerStore.h"
 #include "platform/core/Result.h"
@@ -33,3 +35,5 @@ struct BackendConfig {
 /// Reads a JSON settings file over `config`: members titleId, bindAddress, port, country, currencies (code to
 /// initial deposit), ticketLifetimeSeconds, workerThreads, latencyMs, jitterMs, failureRate (call to share).
 Status ReadBackendConfigFile(const std::filesystem::path& file, BackendConfig& config);
+/// The same members read from a JSON object already parsed (a section of the game's settings).
+Status ReadBackendConfig(const nlohmann::json& root, BackendConfig& config);

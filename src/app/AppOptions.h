@@ -15,7 +15,8 @@ struct AppOptions {
     double autoplayRate = 0.0;          ///< taps per second at random playfield points
     int startCoins = -1;                ///< coins on the playfield at start; -1: the scene's own bed
     std::string screenshotFile;         ///< with screenshotAt: save this frame as PNG and exit
-    double screenshotAt = 0.0;
+    double screenshotAt = 0.0;          ///< game seconds after the game scene opened (or after launch)
+    bool screenshotFromLaunch = false;  ///< count screenshotAt from launch, to picture the start-up scene
     std::optional<double> advertAt;  ///< game seconds at which to open a preview advert
 };
 

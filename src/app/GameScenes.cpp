@@ -18,8 +18,9 @@ std::int64_t LiveChildren(const Handle<GameObject>& container) {
 
 }  // namespace
 
-void StartGameScenes(Engine& engine, const GameSceneOptions& options, GameSceneObjects& built) {
-    engine.RegisterScene(StartupScene::kIndex, [](Scene& scene) { StartupScene::Build(scene); });
+void StartGameScenes(Engine& engine, const GameSceneOptions& options, GameSceneObjects& built,
+                     const StartupSceneOptions& startup) {
+    engine.RegisterScene(StartupScene::kIndex, [startup](Scene& scene) { StartupScene::Build(scene, startup); });
     engine.RegisterScene(GameScene::kIndex,
                          [&built, options](Scene& scene) { built = GameScene::Build(scene, options); });
     engine.LoadSceneNow(StartupScene::kIndex);

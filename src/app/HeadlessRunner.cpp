@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
 RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame) {
@@ -27,4 +29,15 @@ RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<voi
     stats.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     stats.meanFrameMs = stats.frames > 0 ? totalFrameMs / static_cast<double>(stats.frames) : 0.0;
     return stats;
+}
+
+bool RunUntilScene(Engine& engine, int sceneIndex, std::chrono::milliseconds realTimeout) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + realTimeout;
+    while (SceneManager::activeSceneIndex() != sceneIndex) {
+        if (engine.isQuitRequested() || Clock::now() >= giveUp) return false;
+        engine.Frame(kHeadlessFrameSeconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

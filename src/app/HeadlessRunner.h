@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -20,3 +21,7 @@ inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 /// Runs frames of a fixed length until `gameSeconds` of game time have passed (or the game quits), as
 /// fast as the machine allows. `beforeFrame` runs at the start of each frame (e.g. to script taps).
 RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame = {});
+
+/// Runs headless frames until scene `sceneIndex` is active, pausing a moment of real time after each so that
+/// replies from the backend's threads can arrive. False when `realTimeout` passes first (or the game quits).
+bool RunUntilScene(Engine& engine, int sceneIndex, std::chrono::milliseconds realTimeout);

@@ -75,6 +75,10 @@ Status ServiceSettings::ReadFile(const std::filesystem::path& file) {
             if (Status read = ReadAnalytics(root.at("analytics"), analytics); !read)
                 return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
         }
+        if (root.contains("backend")) {
+            if (Status read = ReadBackendSettings(root.at("backend"), backend); !read)
+                return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
+        }
     } catch (const Json::exception& problem) {
         // The library's message names the member's type, never its value, so a key cannot leak through it.
         return Fail(2, fmt::format("{}: {}", file.string(), problem.what()));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/BackendSettings.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/analyticssdk/AnalyticsSettings.h"
 #include "platform/core/Result.h"
@@ -20,6 +21,7 @@ struct AdvertSettings {
 struct ServiceSettings {
     AdvertSettings adverts;
     AnalyticsSettings analytics;
+    BackendSettings backend;
 
     /// Overlays the sections of `file` (a JSON object; a missing section changes nothing). Fails on a file that
     /// cannot be read, malformed JSON, a member of the wrong type or a value out of range, naming it.

@@ -12,6 +12,7 @@
 #include "analytics/SingularManager.h"
 #include "app/AdvertPreview.h"
 #include "app/AppOptions.h"
+#include "app/BackendConnection.h"
 #include "app/Autoplayer.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
@@ -81,8 +82,28 @@ void CreateServiceManagers(Scene& scene, const AppOptions& options, const Advert
     if (options.advertAt) services->AddComponent<AdvertPreview>()->atSeconds = *options.advertAt;
 }
 
+// The embedded local backend unless the settings name a real title; null (after saying why) when it cannot start.
+std::unique_ptr<BackendConnection> ConnectBackend(const BackendSettings& settings) {
+    Result<std::unique_ptr<BackendConnection>> connection = BackendConnection::Open(settings);
+    if (!connection) {
+        std::fprintf(stderr, "lanternbay: %s\n", connection.error().message.c_str());
+        return nullptr;
+    }
+    return std::move(*connection);
+}
+
+// Headless frames outrun the backend's replies, so the start-up waits for them in real time.
+bool ReachGameScene(Engine& engine) {
+    constexpr std::chrono::seconds kStartupTimeout{30};
+    if (RunUntilScene(engine, GameScene::kIndex, kStartupTimeout)) return true;
+    std::fprintf(stderr, "lanternbay: the game scene did not open within %lld s: the backend did not answer (see the log)\n",
+                 static_cast<long long>(kStartupTimeout.count()));
+    return false;
+}
+
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
-void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings& services, GameSceneObjects& built) {
+void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings& services,
+               const BackendConnection& backend, GameSceneObjects& built) {
     engine.AddSystem(std::make_unique<MainThreadQueue>());
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
@@ -92,12 +113,19 @@ void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings&
     CreateServiceManagers(engine.scene(), options, services.adverts);
     GameSceneOptions sceneOptions;
     sceneOptions.coinCount = options.startCoins;
-    StartGameScenes(engine, sceneOptions, built);
+    sceneOptions.coinSyncSeconds = services.backend.coinSyncSeconds;
+    StartupSceneOptions startupOptions;
+    startupOptions.version = kGameVersion;
+    startupOptions.probeAddress = backend.probeAddress();
+    startupOptions.storePageAddress = services.backend.storePageAddress;
+    StartGameScenes(engine, sceneOptions, built, startupOptions);
 }
 
 int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
     const PlayerData playerData = OpenPlayerData(options.dataDir);
+    const std::unique_ptr<BackendConnection> backend = ConnectBackend(services.backend);
+    if (!backend) return 1;
     const std::unique_ptr<AudioDevice> audio = StartAudio(false);
     GameSceneObjects built;
     Engine engine;
@@ -105,7 +133,8 @@ int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) 
     Autoplayer autoplayer(*taps, options.autoplayRate);
     engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
     engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-    StartGame(engine, options, services, built);
+    StartGame(engine, options, services, *backend, built);
+    if (!ReachGameScene(engine)) return 1;
     const RunStats stats =
         RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); });
 
@@ -136,6 +165,8 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
     const PlayerData playerData = OpenPlayerData(options.dataDir);
+    const std::unique_ptr<BackendConnection> backend = ConnectBackend(services.backend);
+    if (!backend) return 1;
     const std::unique_ptr<AudioDevice> audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
@@ -144,13 +175,14 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
     drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
-    StartGame(engine, options, services, built);
+    StartGame(engine, options, services, *backend, built);
 
     if (options.screenshotFile.empty()) {
         RunWindowed(engine, options.seconds);
         return 0;
     }
     // Fixed frames, as fast as they draw, so a screenshot at a given time is the same picture every run.
+    if (!options.screenshotFromLaunch && !ReachGameScene(engine)) return 1;
     RunHeadless(engine, options.screenshotAt);
     const Status saved = drawing.CaptureFrame().SavePng(options.screenshotFile);
     if (!saved) {

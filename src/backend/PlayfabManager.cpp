@@ -1,8 +1,287 @@
 #include "backend/PlayfabManager.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "backend/Loading.h"
+#include "backend/VersionChecker.h"
+#include "backend/config/TitleDataApplier.h"
+#include "machine/GameManager.h"
+#include "persistence/DataManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/device/DeviceId.h"
+#include "platform/playfab/PlayfabClient.h"
+#include "progression/LevelManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+const std::string kCoins = "CN";
+const std::string kGems = "BL";
+const std::string kLevel = "LV";
+
+const std::int32_t* Balance(const GetUserInventoryResult& result, const std::string& code) {
+    const auto found = result.VirtualCurrency.find(code);
+    return found == result.VirtualCurrency.end() ? nullptr : &found->second;
+}
+
+// A difference of two 32-bit balances can need 33 bits; what does not fit goes with the next sync.
+std::int32_t FitAmount(std::int64_t amount) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(amount, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
 void PlayfabManager::Awake() { RegisterInstance(this); }
 
-// The backend client comes with the login; until a player is logged in there is no account to bring up to date.
-void PlayfabManager::TargetLevel(std::int32_t targetLevel) {}
-void PlayfabManager::AddGems(std::int32_t amount) {}
-void PlayfabManager::SubstractGems(std::int32_t amount) {}
+void PlayfabManager::Start() { Login(); }
+
+bool PlayfabManager::IsLoggedIn() {
+    const PlayfabClient* client = PlayfabClient::Current();
+    return client && client->IsClientLoggedIn();
+}
+
+void PlayfabManager::SetPlayerCountry(std::string countryCode) { playerCountryCode = std::move(countryCode); }
+
+void PlayfabManager::Init() {
+    playerId = DeviceId::Get();
+    GetTitleData();
+    GetVirtualCurrencies();
+    GetLevel();
+}
+
+void PlayfabManager::RetryStartup() {
+    startupFailed = false;
+    currenciesRetrieved = false;
+    levelRetrieved = false;
+    Login();
+}
+
+void PlayfabManager::GetTitleData() {
+    PlayfabClient* client = PlayfabClient::Current();
+    if (!client) return;
+    const Handle<PlayfabManager> self(this);
+    client->GetTitleData(
+        GetTitleDataRequest{},
+        [self](const GetTitleDataResult& result) {
+            if (PlayfabManager* manager = self.Get()) manager->OnTitleDataReceived(result);
+        },
+        [self](const PlayFabError& error) {
+            if (PlayfabManager* manager = self.Get()) manager->OnError(error);
+        });
+}
+
+void PlayfabManager::OnTitleDataReceived(const GetTitleDataResult& result) {
+    TitleDataApplier::Apply(*this, &result.Data, [this] { CheckVersion(); });
+}
+
+void PlayfabManager::CheckVersion() {
+    VersionChecker* checker = VersionChecker::Instance();
+    if (!checker) return;
+    if (!titleGameVersion || *titleGameVersion != checker->version) {
+        checker->OpenCanvas();
+    } else {
+        Destroy(&checker->gameObject());
+    }
+}
+
+void PlayfabManager::ReadInventory(void (PlayfabManager::*handler)(const GetUserInventoryResult&,
+                                                                   const PendingTransfers::ReadMark&),
+                                   bool neededForStartup) {
+    PlayfabClient* client = PlayfabClient::Current();
+    if (!client) return;
+    const Handle<PlayfabManager> self(this);
+    client->GetUserInventory(
+        GetUserInventoryRequest{},
+        [self, handler, mark = pending.MarkRead()](const GetUserInventoryResult& result) {
+            if (PlayfabManager* manager = self.Get()) (manager->*handler)(result, mark);
+        },
+        [self, neededForStartup](const PlayFabError& error) {
+            PlayfabManager* manager = self.Get();
+            if (!manager) return;
+            manager->OnError(error);
+            if (neededForStartup && !manager->levelRetrieved) manager->startupFailed = true;
+        });
+}
+
+void PlayfabManager::GetVirtualCurrencies() { ReadInventory(&PlayfabManager::OnGetUserInventorySuccess, true); }
+
+void PlayfabManager::GetLevel() { ReadInventory(&PlayfabManager::OnGetUserInventorySuccessLevel, true); }
+
+void PlayfabManager::OnGetUserInventorySuccess(const GetUserInventoryResult& result,
+                                               const PendingTransfers::ReadMark& mark) {
+    const std::int32_t* coins = Balance(result, kCoins);
+    const std::int32_t* gems = Balance(result, kGems);
+    if (!coins || !gems) return;
+    // A balance read while a change of it was on its way may lack that change; the next refresh brings it.
+    if (pending.Unchanged(mark, kCoins)) playerCoins = *coins;
+    if (pending.Unchanged(mark, kGems)) playerBills = *gems;
+    currenciesRetrieved = true;
+    OpenDataGateWhenReady();
+    Log::Info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Virtual Currencies!</color>");
+}
+
+void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult& result,
+                                                    const PendingTransfers::ReadMark& mark) {
+    const std::int32_t* level = Balance(result, kLevel);
+    if (!level) return;
+    if (pending.Unchanged(mark, kLevel)) {
+        playerLevel = *level;
+        levelRetrieved = true;
+        OpenDataGateWhenReady();
+        LevelManager* levels = LevelManager::Instance();
+        if (UIManager* ui = UIManager::Instance(); ui && levels) {
+            levels->currentLevel = playerLevel;
+            ui->LevelSet();
+        }
+    }
+    Log::Info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Level!</color>");
+}
+
+// The game scene copies the coins and gems when it starts, so it waits for them as well as for the level.
+void PlayfabManager::OpenDataGateWhenReady() {
+    if (!levelRetrieved || !currenciesRetrieved) return;
+    if (Loading* loading = Loading::Instance()) loading->isDataRetrieved = true;
+}
+
+void PlayfabManager::UpdateCoins() {
+    if (!IsLoggedIn() || inUse) return;
+    if (pending.outOfStep) {
+        CompareBalancesAgain();
+        return;
+    }
+    const GameManager* game = GameManager::Instance();
+    if (!game) return;
+    const std::int64_t difference = static_cast<std::int64_t>(game->coins) - playerCoins;
+    if (difference == 0) return;
+    const std::int32_t amount = FitAmount(difference > 0 ? difference : -difference);
+    if (difference > 0) {
+        AddCoins(amount);
+        playerCoins += amount;
+    } else {
+        SubstractCoins(amount);
+        playerCoins -= amount;
+    }
+}
+
+void PlayfabManager::AddCoins(std::int32_t amount) {
+    if (!IsLoggedIn() || inUse) return;
+    Transfer(kCoins, amount, Direction::Add, &PlayfabManager::OnSuccessTransfer);
+}
+
+void PlayfabManager::SubstractCoins(std::int32_t amount) {
+    if (!IsLoggedIn() || inUse) return;
+    Transfer(kCoins, amount, Direction::Subtract, &PlayfabManager::OnSuccessTransfer);
+}
+
+void PlayfabManager::AddGems(std::int32_t amount) {
+    if (!IsLoggedIn()) return;
+    Transfer(kGems, amount, Direction::Add, &PlayfabManager::OnSuccessTransfer);
+}
+
+void PlayfabManager::SubstractGems(std::int32_t amount) {
+    if (!IsLoggedIn()) return;
+    if (inUse) {
+        // Not sent now; the balances are compared again once nothing is in flight.
+        pending.outOfStep = true;
+        return;
+    }
+    Transfer(kGems, amount, Direction::Subtract, &PlayfabManager::OnSuccessTransfer);
+}
+
+void PlayfabManager::TargetLevel(std::int32_t targetLevel) {
+    if (!IsLoggedIn()) return;
+    // Rises already on their way count, or two quick level-ups would send the first one twice.
+    const std::int64_t difference = static_cast<std::int64_t>(targetLevel) - playerLevel - pending.OpenChange(kLevel);
+    if (difference <= 0) return;
+    const std::int32_t amount = FitAmount(difference);
+    Transfer(kLevel, amount, Direction::Add, &PlayfabManager::OnSuccessTransferLevel);
+    Log::Info("<color=green>LevelUp_{0}</color>", amount);
+}
+
+void PlayfabManager::Transfer(const std::string& code, std::int32_t amount, Direction direction, TransferDone done) {
+    PlayfabClient* client = PlayfabClient::Current();
+    if (amount == 0) return;
+    if (amount < 0) {
+        // Only positive amounts are valid on the wire; a negative change is made good by comparing balances.
+        pending.outOfStep = true;
+        return;
+    }
+    inUse = inUse || code != kLevel;
+    const std::int32_t change = direction == Direction::Add ? amount : -amount;
+    pending.Sent(code, change);
+    const Handle<PlayfabManager> self(this);
+    auto onSuccess = [self, code, change, done](const ModifyUserVirtualCurrencyResult&) {
+        PlayfabManager* manager = self.Get();
+        if (!manager) return;
+        manager->pending.Finished(code, change);
+        (manager->*done)();
+    };
+    auto onError = [self, code, change](const PlayFabError& error) {
+        PlayfabManager* manager = self.Get();
+        if (!manager) return;
+        manager->pending.Finished(code, change);
+        manager->pending.outOfStep = true;
+        manager->OnError(error);
+    };
+    if (direction == Direction::Add) {
+        client->AddUserVirtualCurrency(AddUserVirtualCurrencyRequest{code, amount}, onSuccess, onError);
+    } else {
+        client->SubtractUserVirtualCurrency(SubtractUserVirtualCurrencyRequest{code, amount}, onSuccess, onError);
+    }
+}
+
+void PlayfabManager::OnSuccessTransfer() {
+    Log::Info("<color=$FFFFFF>(Playfab) User Data Updated</color>");
+    GetVirtualCurrencies();
+    inUse = false;
+}
+
+void PlayfabManager::OnSuccessTransferLevel() {
+    Log::Info("<color=$FFFFFF>(Playfab) User Data Updated</color>");
+    GetLevel();
+    inUse = false;
+}
+
+void PlayfabManager::CompareBalancesAgain() {
+    if (!pending.Idle() || compareReadOpen) return;
+    compareReadOpen = true;
+    PlayfabClient* client = PlayfabClient::Current();
+    const Handle<PlayfabManager> self(this);
+    client->GetUserInventory(
+        GetUserInventoryRequest{},
+        [self, mark = pending.MarkRead()](const GetUserInventoryResult& result) {
+            if (PlayfabManager* manager = self.Get()) manager->OnBalancesReadAgain(result, mark);
+        },
+        [self](const PlayFabError& error) {
+            if (PlayfabManager* manager = self.Get()) {
+                manager->compareReadOpen = false;
+                manager->OnError(error);
+            }
+        });
+}
+
+void PlayfabManager::OnBalancesReadAgain(const GetUserInventoryResult& result, const PendingTransfers::ReadMark& mark) {
+    compareReadOpen = false;
+    const std::int32_t* coins = Balance(result, kCoins);
+    const std::int32_t* gems = Balance(result, kGems);
+    const std::int32_t* level = Balance(result, kLevel);
+    if (!coins || !gems || !level) return;
+    // Something went out while the read was on its way: the read may not hold it; try again at the next sync.
+    if (!pending.Unchanged(mark, kCoins) || !pending.Unchanged(mark, kGems) || !pending.Unchanged(mark, kLevel)) return;
+    playerCoins = *coins;
+    playerBills = *gems;
+    playerLevel = *level;
+    pending.outOfStep = false;
+    Log::Info("(Playfab) Balances read again after a lost change: CN {} BL {} LV {}", playerCoins, playerBills,
+              playerLevel);
+    if (const DataManager* data = DataManager::Instance()) {
+        const std::int64_t gemDifference = static_cast<std::int64_t>(data->gems) - playerBills;
+        if (gemDifference > 0) AddGems(FitAmount(gemDifference));
+        if (gemDifference < 0) SubstractGems(FitAmount(-gemDifference));
+    }
+    if (const LevelManager* levels = LevelManager::Instance()) TargetLevel(levels->currentLevel);
+}

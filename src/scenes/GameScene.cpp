@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/CurrencySyncer.h"
 #include "machine/AutoRotate.h"
 #include "machine/CameraShake.h"
 #include "machine/CarValue.h"
@@ -309,6 +310,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     managers->AddComponent<LevelManager>();
     managers->AddComponent<ToastMessage>();
     managers->AddComponent<SoundManager>();
+    managers->AddComponent<CurrencySyncer>()->updateFreq = options.coinSyncSeconds;
 
     GameObject* cameraObject = scene.CreateObject("Main Camera");
     cameraObject->tag = "MainCamera";

@@ -14,6 +14,8 @@ struct GameSceneOptions {
     int coinCount = -1;
     /// The wallet of a first run.
     std::int32_t openingBalance = 100;
+    /// Seconds of game time between two coin syncs with the backend.
+    float coinSyncSeconds = 5.0f;
 };
 
 /// Objects of the built scene that runners and tests look at.

@@ -29,4 +29,9 @@ public:
                                              ErrorCallback onError) = 0;
     /// True once a login reply has been delivered: the client holds a session ticket.
     virtual bool IsClientLoggedIn() const = 0;
+
+    /// The client the game's backend code talks through, or null when none is installed. The installer keeps it
+    /// alive until it installs another (or null).
+    static PlayfabClient* Current();
+    static void Install(PlayfabClient* client);
 };
