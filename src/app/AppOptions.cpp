@@ -1,7 +1,7 @@
 #include "app/AppOptions.h"
 
-#include <fmt/format.h>
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/Version.h"
 
@@ -9,20 +9,15 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     AppOptions options;
     CLI::App app{"Lantern Bay: a coin-pusher arcade game.", "lanternbay"};
     app.set_version_flag("--version", fmt::format("lanternbay {}", kGameVersion));
-    app.add_flag("--headless", options.headless,
-                 "Run without a window or sound, as fast as possible, and print a JSON summary");
-    app.add_option("--seconds", options.seconds, "Game seconds to run (headless: required)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--headless", options.headless, "Run without a window or sound, as fast as possible, and print a JSON summary");
+    app.add_option("--seconds", options.seconds, "Game seconds to run (headless: required)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", options.seed, "Random seed, for a reproducible run");
     app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: $XDG_DATA_HOME/lanternbay)");
-    app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")
-        ->check(CLI::ExistingFile);
+    app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")->check(CLI::ExistingFile);
     app.add_option("--autoplay", options.autoplayRate, "Tap this many times a second at random playfield points")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")
-        ->check(CLI::NonNegativeNumber);
-    auto* screenshot =
-        app.add_option("--screenshot", options.screenshotFile, "Save the frame at --at seconds as PNG and exit");
+    app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")->check(CLI::NonNegativeNumber);
+    auto* screenshot = app.add_option("--screenshot", options.screenshotFile, "Save the frame at --at seconds as PNG and exit");
     app.add_option("--at", options.screenshotAt, "Game seconds at which --screenshot is taken")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);

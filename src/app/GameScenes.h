@@ -10,10 +10,10 @@ class Engine;
 /// Where the machine's coins stand.
 struct MachineCensus {
     std::int32_t wallet = 0;
-    std::int64_t coinsCreated = 0;  ///< every coin object ever made, the first bed included
+    std::int64_t coinsCreated = 0;     ///< every coin object ever made, the first bed included
     std::int64_t coinsOnPlayfield = 0;
-    std::int64_t coinsPaid = 0;  ///< by the win trough
-    std::int64_t coinsLost = 0;  ///< by the side gutters
+    std::int64_t coinsPaid = 0;        ///< by the win trough
+    std::int64_t coinsLost = 0;        ///< by the side gutters
     std::int64_t vehiclesOnPlayfield = 0;
 };
 
