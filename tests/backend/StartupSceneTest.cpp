@@ -67,6 +67,7 @@ TEST_F(StartupSceneTest, TheGameSceneOpensOnceTheBarIsFullAndTheLevelIsIn) {
         Run(7.0f - c.levelReplyAt);
         ASSERT_EQ(gameSceneBuilds, 1);
         EXPECT_NEAR(*gameSceneOpenedAt - launched, c.opensAt, 3 * kFrame);
+        EXPECT_EQ(Find("LoadingCanvas"), nullptr) << "the loading screen goes with its scene";
         EXPECT_EQ(Manager().playerLevel, 4);
         EXPECT_EQ(Manager().playerCoins, 120);
         Destroy(&Manager().gameObject());  // the next case is a new run

@@ -24,6 +24,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "scenes/GameScene.h"
@@ -52,6 +53,7 @@ protected:
         taps = source.get();
         engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
         engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.AddSystem(std::make_unique<TweenSystem>());
         StartGameScenes(engine, options, built);
         Frame();  // the start-up scene opens the game scene at the end of its frame
         ASSERT_NE(GameManager::Instance(), nullptr);
