@@ -6,6 +6,7 @@
 #include "persistence/DataManager.h"
 #include "platform/ui/RectTransform.h"  // Slider.h needs it complete
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "progression/LevelManager.h"
 
 void UIManager::Awake() { RegisterInstance(this); }
@@ -25,7 +26,7 @@ void UIManager::UpdateSliderValue() {
         bar->maxValue = static_cast<float>(levels->pointsToRequireNextLevel);
         bar->SetValue(static_cast<float>(levels->currentPoints));
     }
-    txt_Level = fmt::format("{}", levels->currentLevel);
+    if (Text* label = txt_Level.Get()) label->text = fmt::format("{}", levels->currentLevel);
 }
 
 void UIManager::LevelSet() {

@@ -9,6 +9,7 @@
 
 class LevelCompletedPanel;
 class Slider;
+class Text;
 
 /// The heads-up display of the game scene: the balances, the level with its bar, and the countdown to the next
 /// free coin.
@@ -18,7 +19,7 @@ public:
     std::string txt_Coins;
     std::string txt_Gems;
     Handle<Slider> slider_Level;  ///< progress toward the next level; its minimum is set by the level-up
-    std::string txt_Level;
+    Handle<Text> txt_Level;
     std::string txt_TimeForNextCoin;
     Handle<LevelCompletedPanel> panel_levelCompleted;  ///< opened by the level-up, not by a button
 

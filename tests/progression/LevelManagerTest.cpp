@@ -41,7 +41,7 @@ TEST_P(LevelUps, RaiseOneLevelPerGainAndFillTheBarFromThePointsAtTheLevelUp) {
     EXPECT_EQ(levels->pointsToRequireNextLevel, c.requirementAfter);
     EXPECT_FLOAT_EQ(bar->minValue, c.barMinAfter);
     EXPECT_FLOAT_EQ(bar->maxValue, static_cast<float>(c.requirementAfter));
-    EXPECT_EQ(ui->txt_Level, std::to_string(c.levelAfter));
+    EXPECT_EQ(levelText->text, std::to_string(c.levelAfter));
     if (c.levelAfter != c.level) {
         EXPECT_EQ(Preferences::GetInt("Level"), c.levelAfter);
     }
@@ -60,13 +60,13 @@ TEST_F(LevelManagerTest, BelowTheThresholdTheBarShowsThePoints) {
     StartAt(1, 0);
     levels->AddLevelPoints(40);
     EXPECT_FLOAT_EQ(bar->value(), 40.0f);
-    EXPECT_EQ(ui->txt_Level, "1");
+    EXPECT_EQ(levelText->text, "1");
 }
 
 TEST_F(LevelManagerTest, AtTheMaximumLevelPointsAreLoggedAndStoredButNothingElseChanges) {
     StartAt(3, 500);
     const float barValue = bar->value();
-    ui->txt_Level = "unchanged";
+    levelText->text = "unchanged";
     LogCapture log;
     levels->AddLevelPoints(1000);
     EXPECT_TRUE(log.Contains(Log::Level::Info, "MAX LEVEL :3"));
@@ -74,7 +74,7 @@ TEST_F(LevelManagerTest, AtTheMaximumLevelPointsAreLoggedAndStoredButNothingElse
     EXPECT_EQ(levels->currentPoints, 1500);
     EXPECT_EQ(Preferences::GetInt("LevelProgression"), 1500);
     EXPECT_FLOAT_EQ(bar->value(), barValue) << "the bar is not refreshed";
-    EXPECT_EQ(ui->txt_Level, "unchanged");
+    EXPECT_EQ(levelText->text, "unchanged");
     EXPECT_TRUE(analytics->events.empty());
     Run(3.5f);
     EXPECT_FALSE(PanelOpen());
@@ -160,7 +160,7 @@ TEST_F(LevelManagerTest, TheBackendLevelReplacesTheRequirementAndRedrawsTheBar) 
     ui->LevelSet();
     EXPECT_EQ(levels->pointsToRequireNextLevel, 750);
     EXPECT_FLOAT_EQ(bar->maxValue, 750.0f);
-    EXPECT_EQ(ui->txt_Level, "7");
+    EXPECT_EQ(levelText->text, "7");
 }
 
 struct RewardCase {

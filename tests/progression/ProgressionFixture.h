@@ -68,6 +68,8 @@ protected:
 
         bar = scene.CreateObject("LevelBar")->AddComponent<Slider>();
         ui->slider_Level = bar;
+        levelText = scene.CreateObject("LevelText")->AddComponent<Text>();
+        ui->txt_Level = levelText;
 
         GameObject* panelObject = scene.CreateObject("LevelCompleted");
         panelObject->SetActive(false);
@@ -104,5 +106,6 @@ protected:
     ToastMessage* toast = nullptr;
     DataManager* data = nullptr;
     Slider* bar = nullptr;
+    Text* levelText = nullptr;
     LevelCompletedPanel* panel = nullptr;
 };
