@@ -14,7 +14,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     app.add_option("--seed", options.seed, "Random seed, for a reproducible run");
     app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: $XDG_DATA_HOME/lanternbay)");
     app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")->check(CLI::ExistingFile);
-    app.add_option("--autoplay", options.autoplayRate, "Tap this many times a second at random playfield points")
+    app.add_option("--autoplay", options.autoplayRate, "Tap this many times a second at random playfield points (headless or --screenshot)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")->check(CLI::NonNegativeNumber);
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile, "Save the frame at --at seconds as PNG and exit");

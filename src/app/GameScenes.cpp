@@ -4,6 +4,7 @@
 #include "machine/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "progression/LevelManager.h"
 #include "scenes/StartupScene.h"
 
 namespace {
@@ -33,6 +34,11 @@ MachineCensus TakeCensus(const GameSceneObjects& built) {
         census.coinsCreated = ledger->coinsCreated;
         census.coinsPaid = ledger->coinsPaid;
         census.coinsLost = ledger->coinsLost;
+        census.coinsEarned = ledger->coinsEarned;
+    }
+    if (const LevelManager* levels = LevelManager::Instance()) {
+        census.level = levels->currentLevel;
+        census.xp = levels->currentPoints;
     }
     census.coinsOnPlayfield = LiveChildren(built.coinContainer);
     census.vehiclesOnPlayfield = LiveChildren(built.vehicleContainer);

@@ -149,6 +149,9 @@ int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) 
                               {"coinsPaid", census.coinsPaid},
                               {"coinsLost", census.coinsLost},
                               {"vehiclesOnPlayfield", census.vehiclesOnPlayfield},
+                              {"level", census.level},
+                              {"xp", census.xp},
+                              {"coinsEarned", census.coinsEarned},
                               {"meanFrameMs", stats.meanFrameMs},
                               {"worstFrameMs", stats.worstFrameMs}};
     std::printf("%s\n", summary.dump().c_str());
@@ -170,7 +173,15 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     const std::unique_ptr<AudioDevice> audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
-    engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
+    // A screenshot run with --autoplay taps by script, so that the picture shows a game in progress.
+    const bool scriptedTaps = !options.screenshotFile.empty() && options.autoplayRate > 0.0;
+    auto taps = std::make_unique<ScriptedInput>();
+    Autoplayer autoplayer(*taps, scriptedTaps ? options.autoplayRate : 0.0);
+    if (scriptedTaps) {
+        engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
+    } else {
+        engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
+    }
     Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(**window);
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
@@ -183,7 +194,7 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     }
     // Fixed frames, as fast as they draw, so a screenshot at a given time is the same picture every run.
     if (!options.screenshotFromLaunch && !ReachGameScene(engine)) return 1;
-    RunHeadless(engine, options.screenshotAt);
+    RunHeadless(engine, options.screenshotAt, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); });
     const Status saved = drawing.CaptureFrame().SavePng(options.screenshotFile);
     if (!saved) {
         std::fprintf(stderr, "lanternbay: %s\n", saved.error().message.c_str());

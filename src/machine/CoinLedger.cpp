@@ -36,3 +36,7 @@ void CoinLedger::RecordCleared(const GameObject& object) {
     if (!ledger) return;
     (object.CompareTag(CoinTags::kCar) ? ledger->vehiclesCreated : ledger->coinsCreated) -= 1;
 }
+
+void CoinLedger::RecordEarned(std::int32_t amount) {
+    if (CoinLedger* ledger = Instance()) ledger->coinsEarned += amount;
+}

@@ -97,7 +97,10 @@ void GameManager::UpdateUITextForNextCoin() {
     if (UIManager* ui = UIManager::Instance()) ui->UpdateNextCoinTimer(timeRemaining);
 }
 
-void GameManager::AddCoins(std::int32_t amount, bool isPlayfab) { ChangeCoins(amount); }
+void GameManager::AddCoins(std::int32_t amount, bool isPlayfab) {
+    CoinLedger::RecordEarned(amount);
+    ChangeCoins(amount);
+}
 
 void GameManager::RemoveCoins(std::int32_t amount, bool isPlayfab) { ChangeCoins(-static_cast<std::int64_t>(amount)); }
 

@@ -18,7 +18,8 @@ void LevelCompletedPanel::OnEnable() {
     }
     if (Text* label = coinText.Get()) {
         label->text = fmt::format(
-            "<size=55><color=#FAFF40>Congratulations!</color></size> \nYou earned <size=45><color=#4FFF2F>{}</color></size> "
+            "<size=55><color=#FAFF40>Congratulations!</color></size> \nYou earned "
+            "<size=45><color=#4FFF2F>{}</color></size> "
             "coins",
             amount);
     }
@@ -27,6 +28,7 @@ void LevelCompletedPanel::OnEnable() {
 
 void LevelCompletedPanel::Collect() {
     if (GameManager* game = GameManager::Instance()) game->AddCoins(amount, false);
-    if (ToastMessage* toast = ToastMessage::Instance()) toast->PlayToastMessage(fmt::format("Earned +{} coins!", amount));
+    if (ToastMessage* toast = ToastMessage::Instance())
+        toast->PlayToastMessage(fmt::format("Earned +{} coins!", amount));
     Close();
 }

@@ -20,7 +20,7 @@ void LevelUpSign::RemapReferences(const CloneMap& map) {
 void LevelUpSign::Start() {
     const LevelManager* levels = LevelManager::Instance();
     if (Text* label = caption.Get(); label && levels) {
-        label->text = fmt::format("<size=150><color=#FFD54A>LEVEL UP!</color></size>\n<size=80>Level {}</size>",
+        label->text = fmt::format("<size=120><color=#FFD54A>LEVEL UP!</color></size>\n<size=76>Level {}</size>",
                                   levels->currentLevel);
     }
     Transform& pose = transform();

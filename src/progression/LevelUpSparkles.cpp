@@ -12,7 +12,8 @@ void LevelUpSparkles::Start() {
     for (const GameObject* child : transform().children()) {
         const float tilt = spread * unit(draws);
         const float heading = glm::two_pi<float>() * unit(draws);
-        const glm::vec3 direction{std::sin(tilt) * std::cos(heading), std::cos(tilt), std::sin(tilt) * std::sin(heading)};
+        const glm::vec3 direction{std::sin(tilt) * std::cos(heading), std::cos(tilt),
+                                  std::sin(tilt) * std::sin(heading)};
         const float speed = speedMin + (speedMax - speedMin) * unit(draws);
         const glm::vec3 axis = glm::normalize(glm::vec3(unit(draws), unit(draws), unit(draws)) + glm::vec3(0.1f));
         sparks.push_back({direction * speed, axis, 180.0f + 360.0f * unit(draws), child->transform().localScale()});
@@ -33,7 +34,8 @@ void LevelUpSparkles::Update() {
         }
         spark.velocity.y -= gravity * step;
         pose.SetLocalPosition(pose.localPosition() + spark.velocity * step);
-        pose.SetLocalRotation(glm::angleAxis(glm::radians(spark.spinSpeed * step), spark.spinAxis) * pose.localRotation());
+        pose.SetLocalRotation(glm::angleAxis(glm::radians(spark.spinSpeed * step), spark.spinAxis) *
+                              pose.localRotation());
         pose.SetLocalScale(spark.scale * remaining);
     }
 }

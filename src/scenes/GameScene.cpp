@@ -31,8 +31,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "progression/GiftController.h"
 #include "progression/LevelManager.h"
 #include "scenes/CabinetLook.h"
+#include "scenes/LevelScenery.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
@@ -306,8 +308,9 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     GameObject* managers = scene.CreateObject("Managers");
     GameManager* game = managers->AddComponent<GameManager>();
     game->coins = options.openingBalance;
-    managers->AddComponent<UIManager>();
-    managers->AddComponent<LevelManager>();
+    UIManager* ui = managers->AddComponent<UIManager>();
+    LevelManager* levels = managers->AddComponent<LevelManager>();
+    GiftController* gifts = managers->AddComponent<GiftController>();
     managers->AddComponent<ToastMessage>();
     managers->AddComponent<SoundManager>();
     managers->AddComponent<CurrencySyncer>()->updateFreq = options.coinSyncSeconds;
@@ -384,6 +387,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     game->vehicle = vehicles;
     game->coinWall = walls;
     game->coinHandler = coinHandler;
+    LevelScenery::Build(scene, *levels, *ui, *gifts);
     // Its start-up step reads everything above.
     managers->AddComponent<DataManager>();
     SaveManager* snapshot = managers->AddComponent<SaveManager>();

@@ -10,6 +10,15 @@
 
 namespace UiBuilder {
 
+namespace {
+
+// The parts of a template are template parts themselves.
+GameObject* CreatePart(Scene& scene, const char* name, GameObject* parent) {
+    return parent && parent->isTemplate() ? scene.CreateTemplate(name, parent) : scene.CreateObject(name, parent);
+}
+
+}  // namespace
+
 GameObject* CreateCanvas(Scene& scene, const char* name, int sortingOrder, GameObject* parent) {
     GameObject* object = scene.CreateObject(name, parent);
     object->AddComponent<RectTransform>();
@@ -19,7 +28,7 @@ GameObject* CreateCanvas(Scene& scene, const char* name, int sortingOrder, GameO
 
 RectTransform* Element(Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
                        glm::vec2 size) {
-    auto* element = scene.CreateObject(name, parent)->AddComponent<RectTransform>();
+    auto* element = CreatePart(scene, name, parent)->AddComponent<RectTransform>();
     element->anchorMin = element->anchorMax = anchor;
     element->anchoredPosition = position;
     element->sizeDelta = size;
@@ -27,7 +36,7 @@ RectTransform* Element(Scene& scene, const char* name, GameObject* parent, glm::
 }
 
 RectTransform* Cover(Scene& scene, const char* name, GameObject* parent) {
-    auto* element = scene.CreateObject(name, parent)->AddComponent<RectTransform>();
+    auto* element = CreatePart(scene, name, parent)->AddComponent<RectTransform>();
     element->StretchToParent();
     return element;
 }

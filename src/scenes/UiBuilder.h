@@ -12,7 +12,7 @@ class Scene;
 class Text;
 class UiImage;
 
-/// Builds interface elements for scene builders, in canvas units.
+/// Builds interface elements for scene builders, in canvas units. Elements under a template are template parts.
 namespace UiBuilder {
 
 /// A canvas root drawn over canvases of a lower `sortingOrder`.

@@ -48,13 +48,13 @@ TEST_P(LevelUps, RaiseOneLevelPerGainAndFillTheBarFromThePointsAtTheLevelUp) {
     EXPECT_EQ(Preferences::GetInt("LevelProgression"), levels->currentPoints);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThreeRows, LevelUps,
-    testing::Values(LevelUpCase{"TenMoreReachTheThreshold", 1, 90, {10}, 2, 250, 100.0f},
-                    LevelUpCase{"ALargeGainRaisesOnlyOneLevel", 1, 90, {200}, 2, 250, 290.0f},
-                    LevelUpCase{"TheNextGainOfAnySizeRaisesTheNext", 1, 90, {200, 1}, 3, 450, 291.0f},
-                    LevelUpCase{"BelowTheThresholdNothingRises", 1, 0, {99}, 1, 100, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ThreeRows, LevelUps,
+                         testing::Values(LevelUpCase{"TenMoreReachTheThreshold", 1, 90, {10}, 2, 250, 100.0f},
+                                         LevelUpCase{"ALargeGainRaisesOnlyOneLevel", 1, 90, {200}, 2, 250, 290.0f},
+                                         LevelUpCase{
+                                             "TheNextGainOfAnySizeRaisesTheNext", 1, 90, {200, 1}, 3, 450, 291.0f},
+                                         LevelUpCase{"BelowTheThresholdNothingRises", 1, 0, {99}, 1, 100, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelManagerTest, BelowTheThresholdTheBarShowsThePoints) {
     StartAt(1, 0);
@@ -174,14 +174,13 @@ TEST_P(RewardBands, SplitTheDrawAtEveryBoundary) {
     EXPECT_EQ(LevelManager::RewardForDraw(GetParam().draw), GetParam().reward);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, RewardBands,
-                         testing::Values(RewardCase{0, LevelUpReward::PowerCoin}, RewardCase{40, LevelUpReward::PowerCoin},
-                                         RewardCase{41, LevelUpReward::BigCoin}, RewardCase{70, LevelUpReward::BigCoin},
-                                         RewardCase{71, LevelUpReward::CoinShower},
-                                         RewardCase{90, LevelUpReward::CoinShower},
-                                         RewardCase{91, LevelUpReward::Vehicle}, RewardCase{95, LevelUpReward::Vehicle},
-                                         RewardCase{96, LevelUpReward::VehicleAndGems},
-                                         RewardCase{100, LevelUpReward::VehicleAndGems}),
-                         [](const auto& info) { return "Draw" + std::to_string(info.param.draw); });
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, RewardBands,
+    testing::Values(RewardCase{0, LevelUpReward::PowerCoin}, RewardCase{40, LevelUpReward::PowerCoin},
+                    RewardCase{41, LevelUpReward::BigCoin}, RewardCase{70, LevelUpReward::BigCoin},
+                    RewardCase{71, LevelUpReward::CoinShower}, RewardCase{90, LevelUpReward::CoinShower},
+                    RewardCase{91, LevelUpReward::Vehicle}, RewardCase{95, LevelUpReward::Vehicle},
+                    RewardCase{96, LevelUpReward::VehicleAndGems}, RewardCase{100, LevelUpReward::VehicleAndGems}),
+    [](const auto& info) { return "Draw" + std::to_string(info.param.draw); });
 
 }  // namespace

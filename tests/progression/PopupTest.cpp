@@ -130,7 +130,8 @@ TEST_P(SkipButton, IsGreyedFromLevelFourHundred) {
     EXPECT_TRUE(button->gameObject().activeSelf()) << "the button stays visible";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SkipButton, testing::Values(SkipCase{399, true}, SkipCase{400, false}, SkipCase{401, false}),
+INSTANTIATE_TEST_SUITE_P(Levels, SkipButton,
+                         testing::Values(SkipCase{399, true}, SkipCase{400, false}, SkipCase{401, false}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

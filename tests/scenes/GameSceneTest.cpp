@@ -27,15 +27,22 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Text.h"
+#include "progression/LevelCompletedPanel.h"
+#include "progression/LevelManager.h"
+#include "progression/LevelUpSign.h"
+#include "progression/LevelUpSparkles.h"
 #include "scenes/GameScene.h"
 #include "support/TempFolder.h"
+#include "ui/UIManager.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The game as the headless app runs it: physics, scripted input, the start-up and game scenes, preferences in
-// memory and the data file in a fresh folder (so every test is a first run).
+// The game as the headless app runs it: physics, tweens, scripted input, the start-up and game scenes,
+// preferences in memory and the data file in a fresh folder (so every test is a first run).
 class GameSceneTest : public testing::Test {
 protected:
     GameSceneTest() : preferences(PreferenceStore::OpenInMemory().value()) {
@@ -197,6 +204,40 @@ TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
     EXPECT_EQ(CoinLedger::Instance()->coinsLost, 0);
     Run(8.0f);
     for (const Handle<CoinWall>& wall : walls->all_CoinWalls) EXPECT_FALSE(wall->gameObject().activeSelf());
+}
+
+// The shipped tables are in play from the first frame; a level-up shows its sign over the interface and its
+// sparks in the machine, and 3 seconds later the scene's own panel offers the level's reward.
+TEST_F(GameSceneTest, ALevelUpCelebratesAndTheScenesPanelPaysTheShippedReward) {
+    Start(0);
+    LevelManager* levels = LevelManager::Instance();
+    const std::vector<PlayfabLevelData>& table = PlayfabManager::Instance()->currentLevelData;
+    ASSERT_FALSE(table.empty()) << "the game plays by the shipped level table";
+    EXPECT_EQ(levels->pointsToRequireNextLevel, table.front().XP);
+    LevelCompletedPanel* panel = UIManager::Instance()->panel_levelCompleted.Get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+
+    levels->AddLevelPoints(table.front().XP);
+    ASSERT_EQ(levels->currentLevel, 2);
+    GameObject* sign = levels->uiParent->transform().GetChild(levels->uiParent->transform().childCount() - 1);
+    ASSERT_NE(sign->GetComponent<LevelUpSign>(), nullptr);
+    GameObject* sparks = engine.scene().Find("LevelUpEffect");
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_NE(sparks->GetComponent<LevelUpSparkles>(), nullptr);
+    const glm::vec3 origin = sparks->transform().position();
+    EXPECT_TRUE(GameScene::InsideCabinet(origin));
+    Run(0.5f);
+    EXPECT_NE(sign->GetComponentInChildren<Text>()->text.find("Level 2"), std::string::npos);
+    EXPECT_GT(sparks->transform().GetChild(0)->transform().position().y, origin.y) << "the sparks rise";
+
+    Run(2.6f);
+    ASSERT_TRUE(panel->gameObject().activeSelf());
+    EXPECT_EQ(panel->amount, table.front().Reward);
+    const std::int32_t before = GameManager::Instance()->coins;
+    panel->Collect();
+    EXPECT_EQ(GameManager::Instance()->coins, before + table.front().Reward);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
 }
 
 }  // namespace

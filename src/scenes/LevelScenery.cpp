@@ -1,0 +1,173 @@
+#include "scenes/LevelScenery.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ParticleBurst.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "progression/BlockPopup.h"
+#include "progression/GiftController.h"
+#include "progression/LevelCompletedPanel.h"
+#include "progression/LevelManager.h"
+#include "progression/LevelUpEffect.h"
+#include "progression/LevelUpSign.h"
+#include "progression/LevelUpSparkles.h"
+#include "progression/SkipLevelPopup.h"
+#include "scenes/PopupCards.h"
+#include "scenes/UiBuilder.h"
+#include "ui/UIManager.h"
+
+using namespace UiBuilder;
+
+namespace {
+
+constexpr glm::vec4 kWarningRed{0.86f, 0.26f, 0.32f, 1.0f};
+constexpr glm::vec4 kSkipPurple{0.55f, 0.30f, 0.86f, 1.0f};
+// Where the sparks rise from: over the middle of the playfield, in front of the pusher.
+constexpr glm::vec3 kSparksOrigin{0.0f, 0.6f, 3.2f};
+constexpr int kSparkCount = 36;
+
+template <typename PopupT>
+PopupT* AttachPopup(const PopupCards::PopupCard& card) {
+    // Switched off before the popup joins, so that it presents itself only when it is opened.
+    card.root->SetActive(false);
+    PopupT* popup = card.root->AddComponent<PopupT>();
+    popup->canvasGroup = card.canvasGroup;
+    popup->popup = &card.card->gameObject();
+    return popup;
+}
+
+template <typename PopupT>
+void CloseOnClick(Button* button, PopupT* popup) {
+    const Handle<PopupT> target(popup);
+    button->AddListener([target] {
+        if (PopupT* open = target.Get()) open->Close();
+    });
+}
+
+LevelCompletedPanel* BuildLevelCompletedPanel(Scene& scene, GameObject* canvas) {
+    const PopupCards::PopupCard card = PopupCards::AddPopupCard(scene, canvas, "LevelCompletedPanel", {900, 820},
+                                                                PopupCards::kGold, "LEVEL COMPLETE!");
+    GameObject* content = &card.card->gameObject();
+    Fill(*Element(scene, "Coin", content, {0.5f, 1.0f}, {0, -330}, {230, 230}), glm::vec4(1.0f))->icon = IconKind::Coin;
+    Text* coinText = Label(*Element(scene, "CoinText", content, {0.5f, 0.5f}, {0, -90}, {820, 220}), "", 48.0f);
+    Button* collect = PopupCards::PrimaryButton(scene, *card.card, PopupCards::kCollectGreen, "Collect");
+    Button* close = PopupCards::CloseCross(scene, *card.card);
+
+    LevelCompletedPanel* panel = AttachPopup<LevelCompletedPanel>(card);
+    panel->coinText = coinText;
+    const Handle<LevelCompletedPanel> target(panel);
+    collect->AddListener([target] {
+        if (LevelCompletedPanel* open = target.Get()) open->Collect();
+    });
+    CloseOnClick(close, panel);
+    return panel;
+}
+
+void BuildBlockPopup(Scene& scene, GameObject* canvas) {
+    const PopupCards::PopupCard card =
+        PopupCards::AddPopupCard(scene, canvas, "BlockPopup", {880, 640}, kWarningRed, "HOLD ON!");
+    Text* info =
+        Label(*Element(scene, "InfoText", &card.card->gameObject(), {0.5f, 0.5f}, {0, 20}, {780, 240}), "", 56.0f);
+    Button* ok = PopupCards::PrimaryButton(scene, *card.card, PopupCards::kAdvertBlue, "OK");
+    Button* close = PopupCards::CloseCross(scene, *card.card);
+    BlockPopup* popup = AttachPopup<BlockPopup>(card);
+    popup->infoText = info;
+    CloseOnClick(ok, popup);
+    CloseOnClick(close, popup);
+}
+
+// What skipping a level means is not settled, so the skip button carries no action yet; the popup has no
+// opener either.
+void BuildSkipLevelPopup(Scene& scene, GameObject* canvas) {
+    const PopupCards::PopupCard card =
+        PopupCards::AddPopupCard(scene, canvas, "SkipLevelPopup", {880, 680}, kSkipPurple, "SKIP LEVEL");
+    Label(*Element(scene, "InfoText", &card.card->gameObject(), {0.5f, 0.5f}, {0, 40}, {780, 240}),
+          "Watch a short video to skip this level.", 56.0f);
+    Button* skip = PopupCards::PrimaryButton(scene, *card.card, PopupCards::kAdvertBlue, "Skip", IconKind::Play);
+    Button* close = PopupCards::CloseCross(scene, *card.card);
+    SkipLevelPopup* popup = AttachPopup<SkipLevelPopup>(card);
+    popup->skipWithAdsButton = skip;
+    CloseOnClick(close, popup);
+}
+
+// A gold-rimmed ribbon over the machine naming the level reached, with a burst of coins.
+GameObject* BuildLevelUpSign(Scene& scene) {
+    GameObject* sign = scene.CreateTemplate("LevelUpSign");
+    auto* element = sign->AddComponent<RectTransform>();
+    element->anchorMin = element->anchorMax = {0.5f, 0.62f};
+    element->sizeDelta = {920, 400};
+    CanvasGroup* group = sign->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    Fill(*Element(scene, "Rim", sign, {0.5f, 0.5f}, {0, 0}, {920, 400}), PopupCards::kGold, 70.0f);
+    Fill(*Element(scene, "Ribbon", sign, {0.5f, 0.5f}, {0, 0}, {880, 360}), PopupCards::kNavy, 56.0f);
+    for (const float side : {-1.0f, 1.0f}) {
+        Fill(*Element(scene, side < 0 ? "LeftCoin" : "RightCoin", sign, {0.5f, 0.5f}, {side * 410.0f, 160}, {150, 150}),
+             glm::vec4(1.0f), 0.0f)
+            ->icon = IconKind::Coin;
+    }
+    Text* caption = Label(*Element(scene, "Caption", sign, {0.5f, 0.5f}, {0, 0}, {860, 340}), "", 60.0f);
+    ParticleBurst* burst =
+        Element(scene, "Burst", sign, {0.5f, 0.5f}, {0, 60}, {10, 10})->gameObject().AddComponent<ParticleBurst>();
+    burst->count = 40;
+    burst->spreadDegrees = 85.0f;
+    burst->lifetime = 1.6f;
+
+    LevelUpSign* look = sign->AddComponent<LevelUpSign>();
+    look->caption = caption;
+    look->burst = burst;
+    look->canvasGroup = group;
+    return sign;
+}
+
+// A fountain of glowing gold coins and sparks rising out of the playfield.
+GameObject* BuildLevelUpEffect(Scene& scene) {
+    GameObject* effect = scene.CreateTemplate("LevelUpEffect");
+    effect->transform().SetPosition(kSparksOrigin);
+    effect->AddComponent<LevelUpEffect>();
+    effect->AddComponent<LevelUpSparkles>();
+    const std::shared_ptr<const Mesh> coin = MeshBuilder().AddCoin(0.16f, 0.04f, 20).Build();
+    const std::shared_ptr<const Mesh> spark = MeshBuilder().AddSphere(0.06f, 10).Build();
+    Material gold;
+    gold.color = {1.0f, 0.80f, 0.25f, 1.0f};
+    gold.metallic = 1.0f;
+    gold.smoothness = 0.85f;
+    gold.emission = {1.0f, 0.65f, 0.15f};
+    gold.emissionStrength = 0.6f;
+    Material glow;
+    glow.color = {1.0f, 0.95f, 0.7f, 1.0f};
+    glow.emission = {1.0f, 0.9f, 0.55f};
+    glow.emissionStrength = 2.5f;
+    for (int i = 0; i < kSparkCount; ++i) {
+        GameObject* part = scene.CreateTemplate("Spark" + std::to_string(i), effect);
+        MeshRenderer* renderer = part->AddComponent<MeshRenderer>();
+        const bool isCoin = i % 3 == 0;
+        renderer->mesh = isCoin ? coin : spark;
+        renderer->material = isCoin ? gold : glow;
+        renderer->castShadows = false;
+    }
+    return effect;
+}
+
+}  // namespace
+
+void LevelScenery::Build(Scene& scene, LevelManager& levels, UIManager& ui, GiftController& gifts) {
+    GameObject* canvasObject = CreateCanvas(scene, "PopupCanvas", kPopupCanvasOrder);
+
+    ui.panel_levelCompleted = BuildLevelCompletedPanel(scene, canvasObject);
+    BuildBlockPopup(scene, canvasObject);
+    BuildSkipLevelPopup(scene, canvasObject);
+
+    levels.uiParent = canvasObject;
+    levels.levelUpUI = BuildLevelUpSign(scene);
+    levels.levelUpEffect = BuildLevelUpEffect(scene);
+    levels.giftController = &gifts;
+}

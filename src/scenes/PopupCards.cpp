@@ -1,0 +1,65 @@
+#include "scenes/PopupCards.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiImage.h"
+#include "scenes/UiBuilder.h"
+
+namespace PopupCards {
+
+namespace {
+
+using namespace UiBuilder;
+
+constexpr float kCardCorner = 48.0f;
+constexpr float kHeaderHeight = 170.0f;
+constexpr glm::vec4 kBackdrop{0.0f, 0.0f, 0.05f, 0.62f};
+constexpr glm::vec4 kCardColor{0.16f, 0.12f, 0.36f, 0.97f};
+constexpr glm::vec4 kCrossRed{0.86f, 0.22f, 0.28f, 1.0f};
+
+}  // namespace
+
+PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
+                       const char* title) {
+    RectTransform* backdrop = Cover(scene, name, canvas);
+    Fill(*backdrop, kBackdrop);
+    CanvasGroup* group = backdrop->gameObject().AddComponent<CanvasGroup>();
+
+    RectTransform* card = Element(scene, "Popup", &backdrop->gameObject(), {0.5f, 0.5f}, {0, 40}, cardSize);
+    Fill(*card, kCardColor, kCardCorner);
+    RectTransform* header = Element(scene, "Header", &card->gameObject(), {0.5f, 1.0f}, {0, -kHeaderHeight * 0.5f},
+                                    {cardSize.x, kHeaderHeight});
+    Fill(*header, headerColor, kCardCorner);
+    // Squares off the band's lower corners where it meets the card.
+    Fill(*Element(scene, "HeaderBase", &header->gameObject(), {0.5f, 0.0f}, {0, kCardCorner * 0.5f},
+                  {cardSize.x, kCardCorner}),
+         headerColor);
+    Label(*Element(scene, "Title", &header->gameObject(), {0.5f, 0.5f}, {0, 0}, {cardSize.x - 140.0f, kHeaderHeight}),
+          title, 64.0f);
+    return {&backdrop->gameObject(), group, card};
+}
+
+Button* PrimaryButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge) {
+    RectTransform* element = Element(scene, "PrimaryButton", &card.gameObject(), {0.5f, 0.0f}, {0, 130}, {560, 160});
+    Fill(*element, color, 50.0f);
+    const bool hasBadge = badge != IconKind::None;
+    if (hasBadge) {
+        Fill(*Element(scene, "Badge", &element->gameObject(), {0.0f, 0.5f}, {90, 0}, {96, 96}), glm::vec4(1.0f))->icon =
+            badge;
+    }
+    Label(*Element(scene, "Caption", &element->gameObject(), {0.5f, 0.5f}, {hasBadge ? 50.0f : 0.0f, 0}, {440, 150}),
+          caption, 68.0f);
+    return element->gameObject().AddComponent<Button>();
+}
+
+Button* CloseCross(Scene& scene, RectTransform& card) {
+    RectTransform* element = Element(scene, "CloseButton", &card.gameObject(), {1.0f, 1.0f}, {-20, -20}, {120, 120});
+    Fill(*element, kCrossRed, 60.0f);
+    Fill(*Element(scene, "Cross", &element->gameObject(), {0.5f, 0.5f}, {0, 0}, {70, 70}), glm::vec4(1.0f))->icon =
+        IconKind::Cross;
+    return element->gameObject().AddComponent<Button>();
+}
+
+}  // namespace PopupCards

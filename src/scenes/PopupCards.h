@@ -1,0 +1,37 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/ui/IconKind.h"
+
+class Button;
+class CanvasGroup;
+class GameObject;
+class RectTransform;
+class Scene;
+
+/// The look every popup of the game scene shares: a dimmed backdrop holding a rounded card with a coloured
+/// header band and its title, one big primary button and a small close cross.
+namespace PopupCards {
+
+inline constexpr glm::vec4 kNavy{0.10f, 0.10f, 0.26f, 0.92f};
+inline constexpr glm::vec4 kGold{1.0f, 0.78f, 0.24f, 1.0f};
+inline constexpr glm::vec4 kCollectGreen{0.22f, 0.74f, 0.30f, 1.0f};
+inline constexpr glm::vec4 kAdvertBlue{0.20f, 0.45f, 1.0f, 1.0f};
+
+struct PopupCard {
+    GameObject* root;          ///< the backdrop: switched on and off as the popup opens and closes
+    CanvasGroup* canvasGroup;  ///< on the backdrop: faded in, and keeps taps off the machine behind
+    RectTransform* card;       ///< scaled in
+};
+
+PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
+                       const char* title);
+/// The big primary button at the bottom of a card, with an optional badge (a play triangle for adverts).
+Button* PrimaryButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption,
+                      IconKind badge = IconKind::None);
+/// The small close cross at the top right of a card.
+Button* CloseCross(Scene& scene, RectTransform& card);
+
+}  // namespace PopupCards
