@@ -1,9 +1,11 @@
 // The snapshot on the real game scene with N coins in the bed and 20 vehicles: a save as the save period runs
 // it (walk both containers, format, encode, atomic write with its flush), and a restore as the start-up step
-// runs it (read, decode, parse, remove the default coins, create every saved object).
+// runs it on a scene just built (read, decode, parse, remove the default coins, create every saved object).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/GameScenes.h"
 #include "machine/GameManager.h"
@@ -28,10 +30,11 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kVehicles = 20;
 
-/// The game scene of a first run on a fresh data folder, N coins settled for a second, 20 vehicles added.
+/// The game scene of a first run with N coins in the bed and 20 vehicles, on its own data folder, `settleFrames`
+/// frames after its start-up step.
 class SnapshotMachine {
 public:
-    explicit SnapshotMachine(int coins) : preferences(PreferenceStore::OpenInMemory().value()) {
+    SnapshotMachine(int coins, int settleFrames) : preferences(PreferenceStore::OpenInMemory().value()) {
         Preferences::Install(*preferences);
         DataFolder::Use(folder.path());
         Screen::SetSize(540, 960);
@@ -41,15 +44,18 @@ public:
         GameSceneOptions options;
         options.coinCount = coins;
         StartGameScenes(engine, options, built);
-        engine.Frame(kFrame);
+        engine.Frame(kFrame);  // the start-up scene opens the game scene
+        engine.Frame(kFrame);  // the start-up step: a first run, nothing to restore
         VehicleSpawner* vehicles = GameManager::Instance()->vehicle.Get();
         for (int i = 0; i < kVehicles; ++i) {
             const GameObject& car = *vehicles->all_Vehicles[static_cast<std::size_t>(i)].Get();
             Instantiate(car, {-2.0f + 0.2f * static_cast<float>(i), 1.0f, 1.0f}, car.transform().rotation(),
                         &vehicles->gameObject());
         }
-        for (int frame = 0; frame < 60; ++frame) engine.Frame(kFrame);
+        for (int frame = 0; frame < settleFrames; ++frame) engine.Frame(kFrame);
     }
+    SnapshotMachine(const SnapshotMachine&) = delete;
+    SnapshotMachine& operator=(const SnapshotMachine&) = delete;
     ~SnapshotMachine() { Preferences::Uninstall(*preferences); }
 
     static void Save() {
@@ -59,18 +65,6 @@ public:
         saver->SaveFinalData();
     }
 
-    /// What a restore leaves behind goes, so the next restore starts from the same playfield.
-    void ClearRestore() {
-        GameManager* game = GameManager::Instance();
-        for (auto* list : {&game->list_CoinPositions, &game->list_BigCoinPositions, &game->list_GreenCoinPositions,
-                           &game->list_BlueCoinPositions, &game->list_RedCoinPositions, &game->list_PinkCoinPositions,
-                           &game->list_PurpleCoinPositions}) {
-            list->clear();
-        }
-        for (GameObject* car : game->vehicle->gameObject().transform().children()) Destroy(car);
-        engine.scene().ProcessRemovals();
-    }
-
 private:
     TempFolder folder;
     std::unique_ptr<PreferenceStore> preferences;
@@ -78,28 +72,43 @@ private:
     Engine engine;
 };
 
+// A second of play, so the coins lie where the pusher and gravity put them.
+constexpr int kSettleFrames = 60;
+
 void BM_SnapshotSave(benchmark::State& state) {
-    SnapshotMachine machine(static_cast<int>(state.range(0)));
+    SnapshotMachine machine(static_cast<int>(state.range(0)), kSettleFrames);
     for (auto _ : state) SnapshotMachine::Save();
     state.counters["coins"] = static_cast<double>(DataManager::Instance()->data.coins);
 }
 BENCHMARK(BM_SnapshotSave)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// Each restore meets what the start-up step meets: a scene just built with its default bed of N coins.
 void BM_SnapshotLoad(benchmark::State& state) {
-    SnapshotMachine machine(static_cast<int>(state.range(0)));
-    SnapshotMachine::Save();
-    DataManager* data = DataManager::Instance();
-    GameManager* game = GameManager::Instance();
+    const int coins = static_cast<int>(state.range(0));
+    const TempFolder saved;
+    {
+        SnapshotMachine played(coins, kSettleFrames);
+        SnapshotMachine::Save();
+        std::filesystem::copy_file(DataManager::DataFilePath().value(), saved / DataManager::kDataFileName);
+    }
+    std::int32_t restored = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<SnapshotMachine> next(std::in_place, coins, 0);
+        DataFolder::Use(saved.path());
+        DataManager* data = DataManager::Instance();
+        GameManager* game = GameManager::Instance();
+        state.ResumeTiming();
         if (!data->LoadMyData()) state.SkipWithError("the data file did not read");
         game->LoadCoinsFromData();
         game->LoadVehiclesFromData();
         state.PauseTiming();
-        machine.ClearRestore();
+        restored = data->data.coins;
+        next.reset();
         state.ResumeTiming();
     }
-    state.counters["coins"] = static_cast<double>(data->data.coins);
+    state.counters["coins"] = static_cast<double>(restored);
 }
-BENCHMARK(BM_SnapshotLoad)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotLoad)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
