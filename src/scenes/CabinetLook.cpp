@@ -293,7 +293,7 @@ const std::array<CoinLook, 8> kCoinLooks{{
 
 std::shared_ptr<const Mesh> CoinMesh(float radius, float thickness, bool star) {
     MeshBuilder builder;
-    builder.AddCoin(radius, thickness, 36);
+    builder.AddCoin(radius, thickness, 24);
     if (star) {
         const float face = thickness * 0.5f - thickness * 0.12f;  // the coin's recessed field
         builder.SetColor({1.0f, 1.0f, 1.0f}, 0.0f);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "OffscreenWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
+#include "support/OffscreenWindow.h"
 #include "support/PlayfieldTaps.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "OffscreenWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
@@ -20,6 +19,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/internal/GlProgram.h"
 #include "platform/render/internal/ShaderSource.h"
+#include "support/OffscreenWindow.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ TEST_F(RendererTest, DrawCallsStayTheSameFrom100To2000Coins) {
         for (; coins < target; ++coins) {
             Material material = Plain({1.0f, 0.8f, 0.2f});
             if (coins % 5 == 0) material.emission = {0.2f, 0.4f, 1.0f};  // power coins: other material, same batch
-            AddMesh(coin, {static_cast<float>(coins % 40) * 0.2f - 4.0f, 0.05f, static_cast<float>(coins / 40) * 0.1f - 2.5f},
+            AddMesh(coin,
+                    {static_cast<float>(coins % 40) * 0.2f - 4.0f, 0.05f, static_cast<float>(coins / 40) * 0.1f - 2.5f},
                     material);
         }
         renderer->DrawFrame();

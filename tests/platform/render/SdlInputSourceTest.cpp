@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "OffscreenWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInputSource.h"
+#include "support/OffscreenWindow.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ TEST_F(SdlInputSourceTest, KeysMapToKeyCodes) {
     const struct {
         SDL_Keycode sdl;
         KeyCode key;
-    } cases[] = {{SDLK_a, KeyCode::A}, {SDLK_z, KeyCode::Z}, {SDLK_5, KeyCode::Alpha5}, {SDLK_SPACE, KeyCode::Space},
-                 {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_LEFT, KeyCode::LeftArrow}};
+    } cases[] = {{SDLK_a, KeyCode::A},         {SDLK_z, KeyCode::Z},           {SDLK_5, KeyCode::Alpha5},
+                 {SDLK_SPACE, KeyCode::Space}, {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_LEFT, KeyCode::LeftArrow}};
     for (const auto& item : cases) {
         Key(SDL_KEYDOWN, item.sdl);
         Frame();
