@@ -46,7 +46,7 @@ Material Surface(glm::vec4 color, float metallic, float smoothness, glm::vec3 em
 }
 
 // Dark and glossy, so gold stands out on it.
-const Material kFloor = Surface({0.05f, 0.055f, 0.1f, 1.0f}, 0.0f, 0.82f);
+const Material kFloor = Surface({0.04f, 0.045f, 0.09f, 1.0f}, 0.0f, 0.8f);
 const Material kCabinetBody = Surface({0.2f, 0.06f, 0.38f, 1.0f}, 0.0f, 0.6f, {0.2f, 0.05f, 0.36f}, 0.25f);
 // Lit from behind its face, so it glows a little of itself.
 const Material kBackPanel = Surface({0.24f, 0.08f, 0.4f, 1.0f}, 0.0f, 0.7f, {0.3f, 0.08f, 0.5f}, 0.35f);
@@ -342,10 +342,10 @@ void LightTheScene(Scene& scene) {
     environment.fogEnd = 34.0f;
 
     GameObject* key = scene.CreateObject("Key Light");
-    key->transform().SetEulerAngles({64.0f, 10.0f, 0.0f});
+    key->transform().SetEulerAngles({58.0f, 10.0f, 0.0f});
     Light* light = key->AddComponent<Light>();
     light->color = {1.0f, 0.9f, 0.75f};
-    light->intensity = 1.9f;
+    light->intensity = 1.5f;
     light->shadowStrength = 0.7f;
     light->shadowDistance = 26.0f;
     if (Camera* camera = Camera::main()) camera->backgroundColor = glm::vec4(kNight, 1.0f);

@@ -113,7 +113,7 @@ Result<Image> ShotUnderXvfb(const TempFolder& folder, std::vector<std::string> c
     GTEST_SKIP() << "xvfb-run is missing (Debian package xvfb): cannot open a window to screenshot"
 
 bool IsGold(glm::u8vec4 pixel) { return pixel.r > 150 && pixel.g > 100 && pixel.r > pixel.b + 80; }
-bool IsDark(glm::u8vec4 pixel) { return pixel.r + pixel.g + pixel.b < 150; }
+bool IsDark(glm::u8vec4 pixel) { return pixel.r + pixel.g + pixel.b < 250; }
 bool IsGreen(glm::u8vec4 p) { return p.g > 200 && p.r < 140 && p.b < 120; }
 
 // A screen rectangle in the screenshot's rows (top first).

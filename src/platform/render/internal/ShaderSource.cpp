@@ -102,11 +102,13 @@ void main() {
     vec3 direct = (diffuseColor + f0 * highlight) * uLightColor * ndl * shadow;
 
     // Hemisphere ambient. Metals see a soft studio light through their reflection (a bright band above the
-    // horizon over a dim sky, a dark floor below), which makes gold read as gold without an environment map.
+    // horizon over a dim sky, a lit floor below, so a coin tilted towards the player still reads as gold), which
+    // makes metal look like metal without an environment map.
     vec3 ambient = diffuseColor * mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 r = reflect(-v, n);
     float band = exp(-(r.y - 0.35) * (r.y - 0.35) * 6.0);
-    vec3 studio = mix(uAmbientGround, vec3(0.25) + uAmbientSky + vec3(1.6) * band, smoothstep(-0.2, 0.15, r.y));
+    vec3 floorLight = mix(uAmbientGround, uAmbientSky, 0.4) + vec3(0.15);
+    vec3 studio = mix(floorLight, vec3(0.25) + uAmbientSky + vec3(1.6) * band, smoothstep(-0.2, 0.15, r.y));
     vec3 glint = uLightColor * pow(max(dot(r, l), 0.0), 4.0 + 28.0 * smoothness) * (0.3 + 0.7 * smoothness);
     vec3 reflection = fresnel * (studio + glint * shadow) * (0.3 + 0.7 * smoothness);
 
