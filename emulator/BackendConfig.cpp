@@ -22,6 +22,7 @@ Status ReadBackendConfig(const nlohmann::json& root, BackendConfig& config) {
         config.bindAddress = root.value("bindAddress", config.bindAddress);
         config.port = root.value("port", config.port);
         config.country = root.value("country", config.country);
+        if (root.contains("titleDataFile")) config.titleDataFile = root.at("titleDataFile").get<std::string>();
         if (root.contains("currencies")) {
             config.initialDeposits.clear();
             for (const auto& [code, deposit] : root.at("currencies").items()) {

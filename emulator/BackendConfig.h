@@ -32,7 +32,7 @@ struct BackendConfig {
     FaultSettings faults;
 };
 
-/// Reads a JSON settings file over `config`: members titleId, bindAddress, port, country, currencies (code to
+/// Reads a JSON settings file over `config`: members titleId, bindAddress, port, country, titleDataFile, currencies (code to
 /// initial deposit), ticketLifetimeSeconds, workerThreads, latencyMs, jitterMs, failureRate (call to share).
 Status ReadBackendConfigFile(const std::filesystem::path& file, BackendConfig& config);
 /// The same members read from a JSON object already parsed (a section of the game's settings).

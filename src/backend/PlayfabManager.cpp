@@ -130,12 +130,18 @@ void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult
     if (!level) return;
     if (pending.Unchanged(mark, kLevel)) {
         playerLevel = *level;
+        confirmedLevelRise = 0;
         levelRetrieved = true;
         OpenDataGateWhenReady();
         LevelManager* levels = LevelManager::Instance();
         if (UIManager* ui = UIManager::Instance(); ui && levels) {
-            levels->currentLevel = playerLevel;
-            ui->LevelSet();
+            // Behind the game only when a rise was lost: pulling the level back would pay its level-up twice.
+            if (levels->currentLevel > playerLevel) {
+                pending.outOfStep = true;
+            } else {
+                levels->currentLevel = playerLevel;
+                ui->LevelSet();
+            }
         }
     }
     Log::Info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Level!</color>");
@@ -195,7 +201,8 @@ void PlayfabManager::SubstractGems(std::int32_t amount) {
 void PlayfabManager::TargetLevel(std::int32_t targetLevel) {
     if (!IsLoggedIn()) return;
     // Rises already on their way count, or two quick level-ups would send the first one twice.
-    const std::int64_t difference = static_cast<std::int64_t>(targetLevel) - playerLevel - pending.OpenChange(kLevel);
+    const std::int64_t difference =
+        static_cast<std::int64_t>(targetLevel) - playerLevel - confirmedLevelRise - pending.OpenChange(kLevel);
     if (difference <= 0) return;
     const std::int32_t amount = FitAmount(difference);
     Transfer(kLevel, amount, Direction::Add, &PlayfabManager::OnSuccessTransferLevel);
@@ -218,6 +225,7 @@ void PlayfabManager::Transfer(const std::string& code, std::int32_t amount, Dire
         PlayfabManager* manager = self.Get();
         if (!manager) return;
         manager->pending.Finished(code, change);
+        if (code == kLevel) manager->confirmedLevelRise += change;
         (manager->*done)();
     };
     auto onError = [self, code, change](const PlayFabError& error) {
@@ -275,6 +283,7 @@ void PlayfabManager::OnBalancesReadAgain(const GetUserInventoryResult& result, c
     playerCoins = *coins;
     playerBills = *gems;
     playerLevel = *level;
+    confirmedLevelRise = 0;
     pending.outOfStep = false;
     Log::Info("(Playfab) Balances read again after a lost change: CN {} BL {} LV {}", playerCoins, playerBills,
               playerLevel);

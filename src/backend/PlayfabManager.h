@@ -77,6 +77,9 @@ private:
     void OpenDataGateWhenReady();
 
     PendingTransfers pending;
+    /// Level rises the service has confirmed since `playerLevel` was last read; a failed read afterwards must not
+    /// make the next level-up send them again.
+    std::int64_t confirmedLevelRise = 0;
     bool currenciesRetrieved = false;
     bool levelRetrieved = false;
     bool startupFailed = false;

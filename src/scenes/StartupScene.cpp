@@ -25,7 +25,7 @@ using namespace UiBuilder;
 
 const glm::vec4 kNight{0.05f, 0.06f, 0.16f, 1.0f};
 const glm::vec4 kVeil{0.02f, 0.02f, 0.08f, 0.86f};
-const glm::vec4 kPanel{0.10f, 0.10f, 0.26f, 0.96f};
+const glm::vec4 kPanel{0.10f, 0.10f, 0.26f, 1.0f};
 const glm::vec4 kGold{1.0f, 0.78f, 0.24f, 1.0f};
 const glm::vec4 kGreen{0.2f, 0.72f, 0.3f, 1.0f};
 

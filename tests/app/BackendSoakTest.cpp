@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analytics/SingularManager.h"
 #include "app/Autoplayer.h"
 #include "app/BackendConnection.h"
 #include "app/GameScenes.h"
@@ -16,7 +18,9 @@
 #include "machine/GameManager.h"
 #include "persistence/DataManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/DeviceId.h"
@@ -33,6 +37,7 @@
 #include "platform/ui/UiSystem.h"
 #include "progression/LevelManager.h"
 #include "support/LogCapture.h"
+#include "support/RecordingAnalytics.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -118,6 +123,9 @@ TEST_F(BackendSoakTest, MinutesOfPlayThroughFailuresAndLatencyEndWithTheServiceE
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.AddSystem(std::make_unique<TweenSystem>());
+    // Level-ups are counted from the analytics events the game sends for each, apart from the level it shows.
+    RecordingAnalytics& analytics = engine.AddSystem(std::make_unique<RecordingAnalytics>());
+    engine.scene().CreateObject("Services")->AddComponent<SingularManager>();
     GameSceneOptions scene;
     scene.coinSyncSeconds = settings.coinSyncSeconds;
     StartupSceneOptions startup;
@@ -169,6 +177,10 @@ TEST_F(BackendSoakTest, MinutesOfPlayThroughFailuresAndLatencyEndWithTheServiceE
     std::cout << "soak: start " << atStart << ", end " << Game() << ", service " << *service << ", " << failures
               << " failed calls\n";
     EXPECT_EQ(Game(), played) << "settling changed nothing in the game";
+    const auto levelUps = std::count_if(analytics.events.begin(), analytics.events.end(), [](const std::string& name) {
+        return name.starts_with("level_") && name.ends_with("_completed_lanternbay");
+    });
+    EXPECT_EQ(service->level, atStart.level + levelUps) << "every level-up counted once";
 }
 
 }  // namespace

@@ -185,6 +185,32 @@ TEST_F(PlayfabManagerTest, TwoQuickLevelUpsSendEachRiseOnce) {
     EXPECT_THAT(Transfers(), ElementsAre("Add LV 1", "Add LV 1"));
 }
 
+TEST_F(PlayfabManagerTest, ALostLevelReadDoesNotSendTheConfirmedRiseAgain) {
+    OpenWithGame();
+    LogIn(1000, 5, 7);
+    Manager().TargetLevel(8);
+    Answer("AddUserVirtualCurrency", ModifyUserVirtualCurrencyResult{});
+    FailOldest("GetUserInventory");  // the level read after it
+    Manager().TargetLevel(9);
+    EXPECT_THAT(Transfers(), ElementsAre("Add LV 1", "Add LV 1"));
+}
+
+TEST_F(PlayfabManagerTest, ALevelReplyBehindTheGameDoesNotPullItBackAndTheLostRiseGoesOutAgain) {
+    OpenWithGame();
+    LogIn(1000, 5, 60);
+    LevelManager::Instance()->currentLevel = 61;
+    Manager().TargetLevel(61);
+    LevelManager::Instance()->currentLevel = 62;
+    Manager().TargetLevel(62);
+    FailOldest("AddUserVirtualCurrency");                                 // 60 to 61 is lost
+    Answer("AddUserVirtualCurrency", ModifyUserVirtualCurrencyResult{});  // 61 to 62 lands: the service holds 61
+    Answer("GetUserInventory", Inventory(1000, 5, 61));
+    EXPECT_EQ(LevelManager::Instance()->currentLevel, 62);
+    Manager().UpdateCoins();
+    Answer("GetUserInventory", Inventory(1000, 5, 61));
+    EXPECT_THAT(Transfers(), ElementsAre("Add LV 1", "Add LV 1", "Add LV 1"));
+}
+
 TEST_F(PlayfabManagerTest, TheLevelReplySetsTheGamesLevelAndARefreshReadDuringAChangeIsIgnored) {
     OpenWithGame();
     LogIn(1000, 5, 7);
