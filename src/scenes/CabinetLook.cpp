@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include "machine/CoinLostCollector.h"
 #include "machine/CoinTags.h"
 #include "machine/CoinWall.h"
@@ -28,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "scenes/MarqueeChase.h"
+#include "scenes/SparklePop.h"
 #include "scenes/VehicleLook.h"
 
 namespace {
@@ -62,6 +64,7 @@ const Material kRisingWall = Surface({0.35f, 0.95f, 1.0f, 1.0f}, 0.0f, 0.8f, {0.
 const Material kEdgeGlow = Surface({1.0f, 0.8f, 0.3f, 1.0f}, 0.0f, 0.6f, {1.0f, 0.65f, 0.2f}, 1.2f);
 const Material kLanternFrame = Surface({0.85f, 0.62f, 0.25f, 1.0f}, 1.0f, 0.7f);
 const Material kLanternGlow = Surface({1.0f, 0.85f, 0.5f, 1.0f}, 0.0f, 0.9f, {1.0f, 0.7f, 0.3f}, 2.2f);
+const Material kSparkle = Surface({1.0f, 0.85f, 0.35f, 0.99f}, 0.0f, 0.5f, {1.0f, 0.75f, 0.25f}, 1.5f);
 const Material kBulb = Surface({0.45f, 0.36f, 0.24f, 1.0f}, 0.0f, 0.9f);
 
 enum class Look { Hidden, Body, Floor, BackPanel, SideAcrylic, Chrome, Glass, Win, Lost, RisingWall };
@@ -331,6 +334,18 @@ void DressVehicles(const Scene& scene) {
     }
 }
 
+// A gold star that pops and fades where a payout happens, turned to face the camera.
+void DressCollectEffect(Scene& scene, const char* name, float radius) {
+    GameObject* effect = scene.FindTemplate(name);
+    const Camera* camera = Camera::main();
+    if (!effect || !camera) return;
+    GameObject* sparkle = scene.CreateTemplate("Sparkle", effect);
+    sparkle->transform().SetLocalRotation(glm::quat(glm::vec3(0, 1, 0), -camera->transform().forward()));
+    Paint(*sparkle, MeshBuilder().AddStar(radius, radius * 0.4f, radius * 0.05f, 8).Build(), kSparkle)->castShadows =
+        false;
+    sparkle->AddComponent<SparklePop>();
+}
+
 // A warm key light from above the front, a cool fill, fog deepening towards the back.
 void LightTheScene(Scene& scene) {
     RenderSettings& environment = RenderSettings::current();
@@ -362,5 +377,7 @@ void CabinetLook::Dress(Scene& scene) {
     if (GameObject* lantern = scene.Find("Lantern")) DressLantern(*lantern);
     DressCoins(scene);
     DressVehicles(scene);
+    DressCollectEffect(scene, "CoinCollectEffect", 0.35f);
+    DressCollectEffect(scene, "ItemCollectEffect", 0.7f);
     LightTheScene(scene);
 }

@@ -21,6 +21,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DataFolder.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -170,6 +171,8 @@ float CommonestColourShare(const Image& image) {
 PixelBox FrontOfPlayfieldOnScreen() {
     const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::OpenInMemory().value();
     Preferences::Install(*preferences);
+    const TempFolder dataFolder;  // the data file of this run
+    DataFolder::Use(dataFolder.path());
     Screen::SetSize(540, 960);
     GameSceneObjects built;
     Engine engine;

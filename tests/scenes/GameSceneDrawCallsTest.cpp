@@ -5,11 +5,13 @@
 
 #include "app/GameScenes.h"
 #include "platform/core/Engine.h"
+#include "platform/device/DataFolder.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "support/OffscreenWindow.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ struct FrameCost {
 FrameCost DrawGameWith(int coins) {
     const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::OpenInMemory().value();
     Preferences::Install(*preferences);
+    const TempFolder dataFolder;  // the data file of this run
+    DataFolder::Use(dataFolder.path());
     GameSceneObjects built;
     Engine engine;
     engine.AddSystem(std::make_unique<PhysicsWorld>());

@@ -24,7 +24,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
@@ -80,9 +79,7 @@ protected:
 };
 
 // Axis tilted more than 60 degrees from vertical: standing on its rim (a coin lying upside down is flat).
-bool OnItsRim(const GameObject& coin) {
-    return std::abs(coin.transform().up().y) < std::cos(glm::radians(60.0f));
-}
+bool OnItsRim(const GameObject& coin) { return std::abs(coin.transform().up().y) < std::cos(glm::radians(60.0f)); }
 
 TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfPlay) {
     Start(80, 100000);
@@ -113,8 +110,10 @@ TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfP
     for (const Handle<GameObject>& container : {built.coinContainer, built.vehicleContainer}) {
         for (const GameObject* object : container->transform().children()) {
             const glm::vec3 at = object->transform().position();
-            EXPECT_TRUE(GameScene::InsideCabinet(at)) << object->tag << " escaped to " << at.x << ", " << at.y << ", " << at.z;
-            EXPECT_FALSE(GameScene::BelowPlayfield(at)) << object->tag << " fell through at " << at.x << ", " << at.y << ", " << at.z;
+            EXPECT_TRUE(GameScene::InsideCabinet(at))
+                << object->tag << " escaped to " << at.x << ", " << at.y << ", " << at.z;
+            EXPECT_FALSE(GameScene::BelowPlayfield(at))
+                << object->tag << " fell through at " << at.x << ", " << at.y << ", " << at.z;
         }
     }
 }
@@ -129,7 +128,8 @@ TEST_F(GameSceneTest, DefaultBedSettlesFlatWithNothingThroughTheFloor) {
         onRim += OnItsRim(*coin) ? 1 : 0;
         EXPECT_FALSE(GameScene::BelowPlayfield(coin->transform().position()));
     }
-    EXPECT_GE(count + CoinLedger::Instance()->coinsPaid + CoinLedger::Instance()->coinsLost, GameScene::kDefaultBedCoins);
+    EXPECT_GE(count + CoinLedger::Instance()->coinsPaid + CoinLedger::Instance()->coinsLost,
+              GameScene::kDefaultBedCoins);
     EXPECT_LE(onRim, count / 100) << "at most 1% of the coins on their rims";
 }
 
@@ -195,8 +195,8 @@ TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
     GameObject* coinTemplate = GameManager::Instance()->dozer->coin.Get();
     for (const float side : {-1.0f, 1.0f}) {
         for (int i = 0; i < 5; ++i) {
-            GameObject* coin = engine.scene().Instantiate(
-                *coinTemplate, {side * 2.2f, 0.1f, 4.6f + 0.4f * i}, coinTemplate->transform().rotation(), &Coins());
+            GameObject* coin = engine.scene().Instantiate(*coinTemplate, {side * 2.2f, 0.1f, 4.6f + 0.4f * i},
+                                                          coinTemplate->transform().rotation(), &Coins());
             coin->GetComponent<Rigidbody>()->SetVelocity({side * 3.0f, 0, 0});
         }
     }

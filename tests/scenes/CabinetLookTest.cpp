@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameScenes.h"
+#include "machine/CoinTags.h"
+#include "machine/VehicleSpawner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/device/DataFolder.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/ConvexHullCollider.h"
+#include "platform/physics/CylinderCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
+#include "scenes/MarqueeChase.h"
+#include "scenes/SparklePop.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Bounds {
+    glm::vec3 low{1e9f};
+    glm::vec3 high{-1e9f};
+
+    void Add(const Mesh& mesh) {
+        low = glm::min(low, mesh.boundsMin());
+        high = glm::max(high, mesh.boundsMax());
+    }
+    bool Contains(const Bounds& other, float slack) const {
+        return glm::all(glm::lessThanEqual(low - slack, other.low)) &&
+               glm::all(glm::greaterThanEqual(high + slack, other.high));
+    }
+};
+
+Bounds BoxOf(const BoxCollider& box) { return {box.center - box.size * 0.5f, box.center + box.size * 0.5f}; }
+
+// The game scene as the app builds it, headless: the look is there whether or not anything draws it.
+class CabinetLookTest : public testing::Test {
+protected:
+    CabinetLookTest() : preferences(PreferenceStore::OpenInMemory().value()) {
+        Preferences::Install(*preferences);
+        DataFolder::Use(dataFolder.path());
+        Screen::SetSize(540, 960);
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        GameSceneOptions options;
+        options.coinCount = 20;
+        StartGameScenes(engine, options, built);
+        engine.Frame(kFrame);  // the start-up scene opens the game scene
+    }
+
+    Scene& scene() { return engine.scene(); }
+
+    TempFolder dataFolder;
+    std::unique_ptr<PreferenceStore> preferences;
+    GameSceneObjects built;
+    Engine engine;
+};
+
+TEST_F(CabinetLookTest, EveryCabinetPartIsDrawnOverItsWholeCollider) {
+    std::vector<BoxCollider*> parts;
+    scene().Find("Cabinet")->GetComponentsInChildren(parts, true);
+    ASSERT_GT(parts.size(), 10u);
+    for (const BoxCollider* part : parts) {
+        const GameObject& object = part->gameObject();
+        if (object.name == "Lid") continue;  // the camera looks in through it
+        SCOPED_TRACE(object.name);
+        // Drawn parts of a wall sit on it or on children at its own origin (acrylic below, glass above).
+        Bounds drawn;
+        const MeshRenderer* own = object.GetComponent<MeshRenderer>();
+        ASSERT_NE(own, nullptr);
+        drawn.Add(*own->mesh);
+        for (const GameObject* child : object.transform().children()) {
+            const MeshRenderer* renderer = child->GetComponent<MeshRenderer>();
+            if (renderer && child->transform().localPosition() == glm::vec3(0.0f)) drawn.Add(*renderer->mesh);
+        }
+        const Bounds collider = BoxOf(*part);
+        EXPECT_TRUE(drawn.Contains(collider, 1e-3f)) << "a part of the collider is not drawn";
+        Bounds mesh;
+        mesh.Add(*own->mesh);
+        EXPECT_TRUE(collider.Contains(mesh, 1e-3f)) << "the drawn part sticks out of the collider";
+    }
+}
+
+TEST_F(CabinetLookTest, CoinTemplatesAreDrawnAtTheirCollidersSize) {
+    for (const char* tag : {CoinTags::kCoin, CoinTags::kBigCoin, CoinTags::kBlueCoin, CoinTags::kGreenCoin,
+                            CoinTags::kRedCoin, CoinTags::kPinkCoin, CoinTags::kPurpleCoin, CoinTags::kXPCoin}) {
+        SCOPED_TRACE(tag);
+        const GameObject* coin = scene().FindTemplate(tag);
+        ASSERT_NE(coin, nullptr);
+        const CylinderCollider* shape = coin->GetComponent<CylinderCollider>();
+        const MeshRenderer* renderer = coin->GetComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const glm::vec3 size = renderer->mesh->boundsMax() - renderer->mesh->boundsMin();
+        EXPECT_NEAR(size.x, shape->radius * 2.0f, 1e-3f);
+        EXPECT_NEAR(size.z, shape->radius * 2.0f, 1e-3f);
+        EXPECT_NEAR(size.y, shape->height, 1e-3f);
+        const bool power = tag != std::string(CoinTags::kCoin) && tag != std::string(CoinTags::kBigCoin) &&
+                           tag != std::string(CoinTags::kXPCoin);
+        EXPECT_EQ(renderer->material.emission != glm::vec3(0.0f), power || tag == std::string(CoinTags::kXPCoin))
+            << "power and experience coins glow; gold ones shine by their metal";
+        EXPECT_EQ(renderer->material.metallic == 1.0f, !power && tag != std::string(CoinTags::kXPCoin));
+    }
+}
+
+TEST_F(CabinetLookTest, VehiclesFillTheirHullsAndTheRarestGroupsLookApart) {
+    const VehicleSpawner* spawner = scene().FindObjectOfType<VehicleSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_EQ(spawner->all_Vehicles.size(), 41u);
+    for (const Handle<GameObject>& vehicle : spawner->all_Vehicles) {
+        SCOPED_TRACE(vehicle->name);
+        Bounds hull;
+        for (const glm::vec3& point : vehicle->GetComponent<ConvexHullCollider>()->points) {
+            hull.low = glm::min(hull.low, point);
+            hull.high = glm::max(hull.high, point);
+        }
+        const MeshRenderer* renderer = vehicle->GetComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        Bounds mesh;
+        mesh.Add(*renderer->mesh);
+        EXPECT_TRUE(hull.Contains(mesh, 0.01f)) << "the toy sticks out of its hull";
+        const glm::vec3 filled = (mesh.high - mesh.low) / (hull.high - hull.low);
+        EXPECT_GT(glm::min(filled.x, glm::min(filled.y, filled.z)), 0.9f) << "the toy is smaller than its hull";
+    }
+    const Material commonest = spawner->all_Group1Cars.front()->GetComponent<MeshRenderer>()->material;
+    const Material gold = spawner->all_Group7Cars.front()->GetComponent<MeshRenderer>()->material;
+    EXPECT_EQ(gold.metallic, 1.0f);
+    EXPECT_LT(commonest.metallic, 0.5f);
+    EXPECT_NE(spawner->all_Group8Cars.front()->GetComponent<MeshRenderer>()->mesh,
+              spawner->all_Group1Cars.front()->GetComponent<MeshRenderer>()->mesh)
+        << "the rainbow group has its own striped mesh";
+}
+
+TEST_F(CabinetLookTest, OneKeyLightCastsShadows) {
+    const Light* light = Light::main();
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->castShadows);
+    EXPECT_LT(light->transform().forward().y, -0.5f) << "it shines down onto the playfield";
+}
+
+TEST_F(CabinetLookTest, MarqueeBulbsChaseRoundOnRealTime) {
+    GameObject* marquee = scene().Find("Marquee");
+    ASSERT_NE(marquee, nullptr);
+    const MarqueeChase* chase = marquee->GetComponent<MarqueeChase>();
+    const auto lit = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < marquee->transform().childCount(); ++i) {
+            if (marquee->transform().GetChild(i)->GetComponent<MeshRenderer>()->material.emission == chase->litEmission)
+                on.push_back(i);
+        }
+        return on;
+    };
+    engine.Frame(kFrame);
+    const std::vector<int> before = lit();
+    ASSERT_FALSE(before.empty());
+    for (const int i : before) EXPECT_EQ((i - before.front()) % chase->spacing, 0) << "every spacing-th bulb";
+    Time::SetTimeScale(0.0f);  // a paused game: the cabinet's lights run on
+    for (float t = 0.0f; t < chase->stepSeconds + kFrame; t += kFrame) engine.Frame(kFrame);
+    Time::SetTimeScale(1.0f);
+    const std::vector<int> after = lit();
+    ASSERT_FALSE(after.empty());
+    EXPECT_NE(after.front(), before.front()) << "the pattern stepped on";
+}
+
+TEST_F(CabinetLookTest, APayoutSparkleGrowsFadesAndHides) {
+    const GameObject* effect = scene().FindTemplate("CoinCollectEffect");
+    ASSERT_NE(effect, nullptr);
+    GameObject* copy = scene().Instantiate(*effect, glm::vec3(0.0f, -1.4f, 7.0f), effect->transform().rotation());
+    SparklePop* pop = copy->GetComponentInChildren<SparklePop>();
+    ASSERT_NE(pop, nullptr);
+    MeshRenderer* renderer = pop->gameObject().GetComponent<MeshRenderer>();
+    engine.Frame(kFrame);
+    const float firstScale = pop->transform().localScale().x;
+    const float firstAlpha = renderer->material.color.a;
+    for (float t = 0.0f; t < pop->duration * 0.5f; t += kFrame) engine.Frame(kFrame);
+    EXPECT_GT(pop->transform().localScale().x, firstScale);
+    EXPECT_LT(renderer->material.color.a, firstAlpha);
+    EXPECT_TRUE(renderer->enabled());
+    for (float t = 0.0f; t < pop->duration; t += kFrame) engine.Frame(kFrame);
+    EXPECT_FALSE(renderer->enabled()) << "nothing left on screen once it has faded";
+}
+
+}  // namespace
