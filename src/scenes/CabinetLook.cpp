@@ -175,13 +175,23 @@ void AddMarquee(GameObject& panel, const Box& box) {
     }
 }
 
-// A glowing strip along the playfield's front face marks the edge coins fall from.
+// A glowing strip along the playfield's front face marks the edge coins fall from; a chrome-trimmed purple
+// panel covers the face below it, over the trough.
 void AddFrontEdge(GameObject& playfield, const Box& box, MeshCache& meshes) {
-    const float depth = 0.02f;
+    constexpr float kDepth = 0.02f;
+    constexpr float kGlowHeight = 0.12f;
+    const float glowBottom = box.high.y - kGlowHeight;
     Trim(playfield, "FrontEdge",
-         meshes.Block({{box.low.x, box.high.y - 0.12f, box.high.z}, {box.high.x, box.high.y, box.high.z + depth}},
-                      0.008f),
+         meshes.Block({{box.low.x, glowBottom, box.high.z}, {box.high.x, box.high.y, box.high.z + kDepth}}, 0.008f),
          kEdgeGlow);
+    Trim(playfield, "FrontPanel",
+         meshes.Block({{box.low.x, box.low.y, box.high.z}, {box.high.x, glowBottom, box.high.z + kDepth * 0.5f}},
+                      0.005f),
+         kCabinetBody);
+    Trim(playfield, "FrontTrim",
+         meshes.Block({{box.low.x, glowBottom - 0.05f, box.high.z}, {box.high.x, glowBottom, box.high.z + kDepth}},
+                      0.01f),
+         kChrome);
 }
 
 // The cabinet's front below the glass, with a glowing coin-slot line.
