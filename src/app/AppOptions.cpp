@@ -28,6 +28,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     app.add_option("--advert-at", options.advertAt,
                    "Open a rewarded advert at this game second (or once one is ready), to see the advert card; it pays nothing")
         ->check(CLI::NonNegativeNumber);
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps,
+                   "With --screenshot: tap at X,Y (fractions of the window from its top-left) at T seconds")
+        ->type_name("X,Y,T")
+        ->needs(screenshot);
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
@@ -38,6 +43,15 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, 0, app.version()};
     } catch (const CLI::ParseError& error) {
         return {std::nullopt, 2, fmt::format("lanternbay: {}\nRun with --help for the options.", error.what())};
+    }
+    for (const std::string& tap : taps) {
+        const std::optional<ScriptedTap> parsed = ScriptedTap::Parse(tap);
+        if (!parsed) {
+            return {
+                std::nullopt, 2,
+                fmt::format("lanternbay: --tap {}: expected X,Y,T with X and Y within 0..1 and T not negative", tap)};
+        }
+        options.taps.push_back(*parsed);
     }
     if (options.headless && options.seconds <= 0.0) {
         return {std::nullopt, 2, "lanternbay: --headless needs --seconds S (game seconds to run)"};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/TapScript.h"
+
 /// What the command line asked for.
 struct AppOptions {
     bool headless = false;
@@ -18,6 +20,7 @@ struct AppOptions {
     double screenshotAt = 0.0;          ///< game seconds after the game scene opened (or after launch)
     bool screenshotFromLaunch = false;  ///< count screenshotAt from launch, to picture the start-up scene
     std::optional<double> advertAt;  ///< game seconds at which to open a preview advert
+    std::vector<ScriptedTap> taps;   ///< with screenshotFile: played instead of the window's input
 };
 
 /// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).

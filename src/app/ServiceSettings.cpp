@@ -59,6 +59,16 @@ Status ReadAnalytics(const Json& section, AnalyticsSettings& analytics) {
     return {};
 }
 
+Status ReadStore(const Json& section, StoreSettings& store) {
+    store.applicationId = section.value("applicationId", store.applicationId);
+    store.documents.terms = section.value("termsUrl", store.documents.terms);
+    store.documents.privacy = section.value("privacyUrl", store.documents.privacy);
+    if (!ApplicationId::IsValid(store.applicationId))
+        return Fail(2,
+                    fmt::format("store.applicationId is not an application identifier: \"{}\"", store.applicationId));
+    return {};
+}
+
 }  // namespace
 
 Status ServiceSettings::ReadFile(const std::filesystem::path& file) {
@@ -77,6 +87,10 @@ Status ServiceSettings::ReadFile(const std::filesystem::path& file) {
         }
         if (root.contains("backend")) {
             if (Status read = ReadBackendSettings(root.at("backend"), backend); !read)
+                return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
+        }
+        if (root.contains("store")) {
+            if (Status read = ReadStore(root.at("store"), store); !read)
                 return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
         }
     } catch (const Json::exception& problem) {

@@ -7,6 +7,8 @@
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/analyticssdk/AnalyticsSettings.h"
 #include "platform/core/Result.h"
+#include "platform/device/ApplicationId.h"
+#include "scenes/DocumentLinks.h"
 
 /// How the game sets up its ad SDK: the "adverts" section of the settings file.
 struct AdvertSettings {
@@ -16,12 +18,19 @@ struct AdvertSettings {
     LocalAdNetworkSettings localNetwork;  ///< its "local" member: how the embedded network fills and pays
 };
 
-/// The advert and analytics set-up of a run: the compiled-in defaults, then the "adverts" and "analytics"
-/// sections of a settings file, then the environment, so that keys need not be written into a file.
+/// Where the game sends the player: the "store" section of the settings file.
+struct StoreSettings {
+    std::string applicationId{ApplicationId::kDefault};  ///< the store listing's address is built from it
+    DocumentLinks documents{"https://lanternbay.example/terms", "https://lanternbay.example/privacy"};
+};
+
+/// The outside services of a run: the compiled-in defaults, then the "adverts", "analytics" and "store" sections
+/// of a settings file, then the environment, so that keys need not be written into a file.
 struct ServiceSettings {
     AdvertSettings adverts;
     AnalyticsSettings analytics;
     BackendSettings backend;
+    StoreSettings store;
 
     /// Overlays the sections of `file` (a JSON object; a missing section changes nothing). Fails on a file that
     /// cannot be read, malformed JSON, a member of the wrong type or a value out of range, naming it.

@@ -18,6 +18,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/PlayerData.h"
 #include "app/ServiceSettings.h"
+#include "app/TapScript.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
 #include "platform/adsdk/LocalAdNetwork.h"
@@ -30,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/device/ApplicationId.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/HttpClient.h"
 #include "platform/device/MainThreadQueue.h"
@@ -114,6 +116,8 @@ void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings&
     GameSceneOptions sceneOptions;
     sceneOptions.coinCount = options.startCoins;
     sceneOptions.coinSyncSeconds = services.backend.coinSyncSeconds;
+    sceneOptions.documents = services.store.documents;
+    sceneOptions.documents.storePage = services.backend.storePageAddress;
     StartupSceneOptions startupOptions;
     startupOptions.version = kGameVersion;
     startupOptions.probeAddress = backend.probeAddress();
@@ -173,12 +177,14 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     const std::unique_ptr<AudioDevice> audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
-    // A screenshot run with --autoplay taps by script, so that the picture shows a game in progress.
-    const bool scriptedTaps = !options.screenshotFile.empty() && options.autoplayRate > 0.0;
-    auto taps = std::make_unique<ScriptedInput>();
-    Autoplayer autoplayer(*taps, scriptedTaps ? options.autoplayRate : 0.0);
-    if (scriptedTaps) {
-        engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
+    // A screenshot run plays scripted taps (--tap, and --autoplay's) instead of the window's input, so the picture
+    // is the same every run.
+    const bool screenshot = !options.screenshotFile.empty();
+    auto scriptedInput = std::make_unique<ScriptedInput>();
+    TapScript taps(*scriptedInput, options.taps);
+    Autoplayer autoplayer(*scriptedInput, screenshot ? options.autoplayRate : 0.0);
+    if (screenshot) {
+        engine.AddSystem(std::make_unique<InputSystem>(std::move(scriptedInput)));
     } else {
         engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
     }
@@ -188,13 +194,16 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
     StartGame(engine, options, services, *backend, built);
 
-    if (options.screenshotFile.empty()) {
+    if (!screenshot) {
         RunWindowed(engine, options.seconds);
         return 0;
     }
     // Fixed frames, as fast as they draw, so a screenshot at a given time is the same picture every run.
     if (!options.screenshotFromLaunch && !ReachGameScene(engine)) return 1;
-    RunHeadless(engine, options.screenshotAt, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); });
+    RunHeadless(engine, options.screenshotAt, [&taps, &autoplayer] {
+        taps.BeforeFrame(kHeadlessFrameSeconds);
+        autoplayer.BeforeFrame(kHeadlessFrameSeconds);
+    });
     const Status saved = drawing.CaptureFrame().SavePng(options.screenshotFile);
     if (!saved) {
         std::fprintf(stderr, "lanternbay: %s\n", saved.error().message.c_str());
@@ -226,5 +235,7 @@ int main(int argc, char** argv) {
         }
     }
     services.ApplyEnvironment();
+    // ReadFile has checked it.
+    static_cast<void>(ApplicationId::Set(services.store.applicationId));
     return options.headless ? RunHeadlessGame(options, services) : RunWindowedGame(options, services);
 }

@@ -1,5 +1,7 @@
 #include "machine/CoinWall.h"
 
+#include "persistence/DataManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -32,6 +34,15 @@ Routine CoinWall::PlayWallSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->StopWallSound();
 }
 
+// The walls share one source: a sinking wall keeps it humming without restarting it.
+void CoinWall::PlaySinkingSound() {
+    const DataManager* data = DataManager::Instance();
+    const SoundManager* sound = SoundManager::Instance();
+    if (!data || data->soundValue != 1 || !sound) return;
+    AudioSource* motor = sound->audio_Wall.Get();
+    if (motor && !motor->isPlaying()) motor->Play();
+}
+
 void CoinWall::Update() {
     const float step = moveSpeed * Time::deltaTime();
     currentUpTime += Time::deltaTime();
@@ -41,6 +52,7 @@ void CoinWall::Update() {
     }
     transform().SetPosition(MoveTowards(transform().position(), initialPos, step));
     distanceToTarget = glm::distance(transform().position(), initialPos);
+    PlaySinkingSound();
     if (distanceToTarget < kArrivedDistance) {
         if (SoundManager* sound = SoundManager::Instance()) sound->StopWallSound();
         gameObject().SetActive(false);

@@ -24,4 +24,5 @@ protected:
 
 private:
     Routine PlayWallSound();
+    void PlaySinkingSound();
 };

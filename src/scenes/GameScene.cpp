@@ -34,6 +34,8 @@
 #include "progression/GiftController.h"
 #include "progression/LevelManager.h"
 #include "scenes/CabinetLook.h"
+#include "scenes/GameHud.h"
+#include "scenes/GameSound.h"
 #include "scenes/LevelScenery.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
@@ -396,6 +398,9 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
 
     CabinetLook::Dress(scene);
     PlaceCoinBed(scene, *coin, coinContainer, options.coinCount >= 0 ? options.coinCount : kDefaultBedCoins);
+    // After the bed, whose coins settle without a clink.
+    GameSound::Build(scene, *coin);
+    GameHud::Build(scene, options.documents);
     return built;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "scenes/DocumentLinks.h"
 
 class GameObject;
 class Scene;
@@ -16,6 +17,8 @@ struct GameSceneOptions {
     std::int32_t openingBalance = 100;
     /// Seconds of game time between two coin syncs with the backend.
     float coinSyncSeconds = 5.0f;
+    /// What the settings popup opens.
+    DocumentLinks documents;
 };
 
 /// Objects of the built scene that runners and tests look at.

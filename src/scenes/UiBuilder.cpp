@@ -48,6 +48,12 @@ UiImage* Fill(RectTransform& element, glm::vec4 color, float cornerRadius) {
     return image;
 }
 
+UiImage* Icon(RectTransform& element, IconKind icon, glm::vec4 tint) {
+    UiImage* image = Fill(element, tint);
+    image->icon = icon;
+    return image;
+}
+
 Text* Label(RectTransform& element, std::string text, float fontSize) {
     auto* label = element.gameObject().AddComponent<Text>();
     label->text = std::move(text);
@@ -56,10 +62,11 @@ Text* Label(RectTransform& element, std::string text, float fontSize) {
 }
 
 Button* CaptionButton(Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec4 color, std::string caption) {
-    RectTransform* element = Element(scene, name, parent, anchor, position, {460, 140});
+                      glm::vec4 color, std::string caption, glm::vec2 size, float fontSize) {
+    RectTransform* element = Element(scene, name, parent, anchor, position, size);
     Fill(*element, color, 40.0f);
-    Label(*Element(scene, "Caption", &element->gameObject(), {0.5f, 0.5f}, {0, 0}, {440, 130}), std::move(caption), 56);
+    Label(*Element(scene, "Caption", &element->gameObject(), {0.5f, 0.5f}, {0, 0}, size - glm::vec2(20, 10)),
+          std::move(caption), fontSize);
     return element->gameObject().AddComponent<Button>();
 }
 

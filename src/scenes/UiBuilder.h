@@ -5,6 +5,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/ui/IconKind.h"
+
 class Button;
 class GameObject;
 class RectTransform;
@@ -23,9 +25,11 @@ RectTransform* Element(Scene& scene, const char* name, GameObject* parent, glm::
 /// An element covering its parent, for backdrops.
 RectTransform* Cover(Scene& scene, const char* name, GameObject* parent);
 UiImage* Fill(RectTransform& element, glm::vec4 color, float cornerRadius = 0.0f);
+/// A procedural picture tinted by `tint`, filling the element.
+UiImage* Icon(RectTransform& element, IconKind icon, glm::vec4 tint = glm::vec4(1.0f));
 Text* Label(RectTransform& element, std::string text, float fontSize);
 /// A rounded button with a caption; its click actions are for the caller to add.
 Button* CaptionButton(Scene& scene, const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec4 color, std::string caption);
+                      glm::vec4 color, std::string caption, glm::vec2 size = {460, 140}, float fontSize = 56.0f);
 
 }  // namespace UiBuilder

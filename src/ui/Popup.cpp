@@ -18,7 +18,7 @@ void Popup::OnEnable() {
     if (GameObject* panel = popup.Get()) {
         Transform& transform = panel->transform();
         Tweens::KillTweensOf(transform);
-        transform.SetLocalScale(glm::vec3(kStartScale));
+        transform.SetLocalScale(glm::vec3(startScale()));
         Tweens::Scale(transform, 1.0f, kScaleSeconds).SetEase(Ease::OutBack).SetUpdate(true);
     }
 }

@@ -7,8 +7,9 @@ class CanvasGroup;
 class GameObject;
 
 /// A popup panel of the game scene: on activation its group fades in and its panel grows from a fifteenth of
-/// its size with an out-back overshoot; it closes at once, with no animation. Both motions run on real time,
-/// so a popup opened while the game is paused still shows.
+/// its size with an out-back overshoot (a popup may change the fade's length and the starting size); it closes
+/// at once, with no animation. Both motions run on real time, so a popup opened while the game is paused still
+/// shows.
 class Popup : public Component {
 public:
     Handle<CanvasGroup> canvasGroup;  ///< faded in on activation
@@ -23,6 +24,8 @@ public:
 
 protected:
     void OnEnable() override;
-    /// Seconds of the fade-in; some popups fade faster.
+    /// Seconds of the fade-in; some popups fade faster or slower.
     virtual float fadeSeconds() const { return kFadeSeconds; }
+    /// The panel's scale when the motion starts; some popups grow from nothing.
+    virtual float startScale() const { return kStartScale; }
 };

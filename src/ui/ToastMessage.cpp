@@ -1,37 +1,62 @@
 #include "ui/ToastMessage.h"
 
-namespace {
-constexpr float kToastHoldSeconds = 4.0f;
-constexpr float kToastFadeSeconds = 0.5f;
-constexpr float kCoinToastHoldSeconds = 2.5f;
-constexpr float kCoinToastFadeSeconds = 0.5f;
-}  // namespace
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ParticleBurst.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTweens.h"
 
 void ToastMessage::Awake() { RegisterInstance(this); }
 
 void ToastMessage::PlayToastMessage(const std::string& text) {
-    toastMessage = text;
-    StartCoroutine(EndToast());
-}
-
-// An earlier message's end is not cancelled: it hides a newer message that came within its hold time.
-Routine ToastMessage::EndToast() {
-    co_await WaitRealtime(kToastHoldSeconds);
-    co_await WaitRealtime(kToastFadeSeconds);
-    toastMessage.clear();
+    PopIn(toastMessage, canvasGroup, particle, text);
+    FadeOutAfter(kToastFadeDelaySeconds, canvasGroup, {});
 }
 
 void ToastMessage::PlayCoinToastMessage(const std::string& text) {
     if (isPlaying) return;
     isPlaying = true;
-    coinToastMessage = text;
-    StartCoroutine(EndCoinToast());
+    PopIn(coinToastMessage, coinCanvasGroup, coinParticle, text);
+    const Handle<ToastMessage> self(this);
+    FadeOutAfter(kCoinToastFadeDelaySeconds, coinCanvasGroup, [self] {
+        if (ToastMessage* toast = self.Get()) toast->isPlaying = false;
+    });
 }
 
-// Real time: a paused game still lets the toast go.
-Routine ToastMessage::EndCoinToast() {
-    co_await WaitRealtime(kCoinToastHoldSeconds);
-    co_await WaitRealtime(kCoinToastFadeSeconds);
-    coinToastMessage.clear();
-    isPlaying = false;
+void ToastMessage::PopIn(const Handle<Text>& label, const Handle<CanvasGroup>& group,
+                         const Handle<ParticleBurst>& burst, const std::string& text) {
+    if (Text* message = label.Get()) {
+        message->transform().SetLocalScale(glm::vec3(0.0f));
+        message->text = text;
+    }
+    if (CanvasGroup* container = group.Get()) {
+        container->alpha = 1.0f;
+        container->gameObject().SetActive(true);
+    }
+    if (Text* message = label.Get()) {
+        Tweens::Scale(message->transform(), 1.0f, kPopInSeconds)
+            .SetEase(Ease::OutBack)
+            .SetUpdate(true)
+            .OnComplete([burst] {
+                if (ParticleBurst* particles = burst.Get()) particles->Play();
+            });
+    }
+}
+
+void ToastMessage::FadeOutAfter(float delaySeconds, const Handle<CanvasGroup>& group, std::function<void()> ended) {
+    const auto fade = [group, ended = std::move(ended)] {
+        const auto hide = [group, ended] {
+            if (CanvasGroup* container = group.Get()) container->gameObject().SetActive(false);
+            if (ended) ended();
+        };
+        CanvasGroup* container = group.Get();
+        if (!container) {
+            hide();
+            return;
+        }
+        Tweens::Fade(*container, 0.0f, kFadeSeconds).SetUpdate(true).OnComplete(hide);
+    };
+    Tweens::DelayedCall(delaySeconds, fade, true).SetTarget(this);
 }

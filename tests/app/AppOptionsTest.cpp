@@ -29,7 +29,12 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"--headless", "--seconds", "-1"}, 2, false, "NegativeSeconds"},
                     UsageCase{{"--seconds", "abc"}, 2, false, "NotANumber"},
                     UsageCase{{"--at", "3"}, 2, false, "AtWithoutScreenshot"},
-                    UsageCase{{"--advert-at", "-2"}, 2, false, "NegativeAdvertTime"}),
+                    UsageCase{{"--advert-at", "-2"}, 2, false, "NegativeAdvertTime"},
+                    UsageCase{{"--tap", "0.5,0.5,1"}, 2, false, "TapWithoutScreenshot"},
+                    UsageCase{{"--screenshot", "x.png", "--tap", "0.5,0.5"}, 2, false, "TapWithoutTime"},
+                    UsageCase{{"--screenshot", "x.png", "--tap", "1.5,0.5,1"}, 2, false, "TapOffTheWindow"},
+                    UsageCase{{"--screenshot", "x.png", "--tap", "0.5,0.5,-1"}, 2, false, "TapBeforeTheStart"},
+                    UsageCase{{"--screenshot", "x.png", "--tap", "0.5,a,1"}, 2, false, "TapNotANumber"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptions, ReadsEveryValue) {
@@ -42,6 +47,17 @@ TEST(AppOptions, ReadsEveryValue) {
     EXPECT_EQ(parsed.options->startCoins, 500);
     EXPECT_EQ(parsed.options->dataDir, "/tmp/lb");
     EXPECT_EQ(parsed.options->advertAt, 12.0);
+}
+
+TEST(AppOptions, ReadsScriptedTapsInTheirOrder) {
+    const ParsedOptions parsed =
+        ParseAppOptions({"--screenshot", "x.png", "--at", "2", "--tap", "0.9,0.19,1", "--tap", "0,1,0.5"});
+    ASSERT_TRUE(parsed.options) << parsed.message;
+    ASSERT_EQ(parsed.options->taps.size(), 2u);
+    EXPECT_FLOAT_EQ(parsed.options->taps[0].windowFraction.x, 0.9f);
+    EXPECT_FLOAT_EQ(parsed.options->taps[0].windowFraction.y, 0.19f);
+    EXPECT_DOUBLE_EQ(parsed.options->taps[0].atSeconds, 1.0);
+    EXPECT_DOUBLE_EQ(parsed.options->taps[1].atSeconds, 0.5);
 }
 
 }  // namespace

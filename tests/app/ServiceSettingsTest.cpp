@@ -35,6 +35,22 @@ TEST_F(ServiceSettingsTest, SectionsOverlayTheDefaultsMemberByMember) {
     EXPECT_EQ(settings.analytics.historyCap, AnalyticsSettings{}.historyCap);
 }
 
+TEST_F(ServiceSettingsTest, TheStoreSectionSetsTheApplicationAndTheDocuments) {
+    ASSERT_TRUE(Read(R"({"store": {"applicationId": "com.example.pusher", "privacyUrl": "https://docs.example/p"}})"));
+    EXPECT_EQ(settings.store.applicationId, "com.example.pusher");
+    EXPECT_EQ(settings.store.documents.privacy, "https://docs.example/p");
+    EXPECT_EQ(settings.store.documents.terms, StoreSettings{}.documents.terms);
+}
+
+TEST_F(ServiceSettingsTest, TheShippedFileHoldsTheStoreDefaults) {
+    const char* root = std::getenv("LB_SOURCE_DIR");
+    ASSERT_TRUE(settings.ReadFile(std::filesystem::path(root ? root : ".") / "config" / "settings.json"));
+    const StoreSettings defaults;
+    EXPECT_EQ(settings.store.applicationId, defaults.applicationId);
+    EXPECT_EQ(settings.store.documents.terms, defaults.documents.terms);
+    EXPECT_EQ(settings.store.documents.privacy, defaults.documents.privacy);
+}
+
 TEST_F(ServiceSettingsTest, AFileWithoutTheSectionsKeepsTheDefaults) {
     ASSERT_TRUE(Read(R"({"applicationId": "com.lanternbay.game"})"));
     EXPECT_EQ(settings.adverts.rewardedAdUnitId, "lanternbay-rewarded");
@@ -67,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                             R"({"analytics": {"endpoint": "file:///etc/passwd", "sdkKey": "secret-key"}})", "endpoint"},
                     BadCase{"NegativeCap", R"({"analytics": {"pendingCap": -1}})", "pendingCap"},
                     BadCase{"RetriesUpsideDown", R"({"analytics": {"firstRetrySeconds": 8, "maxRetrySeconds": 2}})",
-                            "Retry"}),
+                            "Retry"},
+                    BadCase{"ApplicationIdThatBreaksTheAddress", R"({"store": {"applicationId": "com.x&id=y"}})",
+                            "store.applicationId"},
+                    BadCase{"DocumentOfTheWrongType", R"({"store": {"termsUrl": 7}})", "type"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceSettingsTest, KeysFromTheEnvironmentWinOverTheFile) {

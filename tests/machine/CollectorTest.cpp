@@ -208,7 +208,7 @@ TEST_F(CollectorTest, TenCoinsWithATargetOfTenShowOneStreakToastAfterTheTenth) {
     EXPECT_FALSE(toast->isPlaying);
     Touch(*trough, *Drop("Coin"));
     EXPECT_TRUE(toast->isPlaying);
-    EXPECT_EQ(toast->coinToastMessage, "+10 Coins!");
+    EXPECT_EQ(toast->coinToastMessage->text, "+10 Coins!");
     EXPECT_EQ(game->coins, 110);
     EXPECT_EQ(levels->currentPoints, 10);
     EXPECT_EQ(win->coinsCollected, 0);
@@ -219,10 +219,10 @@ TEST_F(CollectorTest, TenCoinsWithATargetOfTenShowOneStreakToastAfterTheTenth) {
 TEST_F(CollectorTest, StreakResetsEvenWhenTheToastIsStillShowing) {
     win->targetCoinCount = 5;
     for (int i = 0; i < 5; ++i) Touch(*trough, *Drop("Coin"));
-    ASSERT_EQ(toast->coinToastMessage, "+5 Coins!");
+    ASSERT_EQ(toast->coinToastMessage->text, "+5 Coins!");
     win->targetCoinCount = 5;
     for (int i = 0; i < 5; ++i) Touch(*trough, *Drop("Coin"));
-    EXPECT_EQ(toast->coinToastMessage, "+5 Coins!") << "dropped while the first still shows";
+    EXPECT_EQ(toast->coinToastMessage->text, "+5 Coins!") << "dropped while the first still shows";
     EXPECT_EQ(win->coinsCollected, 0);
     Run(3.1f);
     EXPECT_FALSE(toast->isPlaying);

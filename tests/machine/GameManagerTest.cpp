@@ -33,7 +33,7 @@ TEST_P(Regeneration, AddsAtMostOneCoinPerFrameAndShowsTheTruncatedCountdown) {
     for (const float seconds : c.frames) Frame(seconds);
     EXPECT_EQ(game->coins, 10 + c.coinsAdded);
     EXPECT_NEAR(game->currentCoinRegenerationTime, c.timeAfter, 1e-3f);
-    EXPECT_EQ(ui->txt_TimeForNextCoin, c.label);
+    EXPECT_EQ(ui->txt_TimeForNextCoin->text, c.label);
     EXPECT_EQ(Preferences::GetInt("Coins"), 10 + c.coinsAdded);
 }
 
@@ -50,15 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameManagerTest, EveryChangeRefreshesTheLabelAndRewritesTheSavedBalance) {
     Preferences::SetInt("Coins", -1);
-    ui->txt_Coins = "stale";
+    ui->txt_Coins->text = "stale";
     game->AddCoins(0, false);
-    EXPECT_EQ(ui->txt_Coins, "10");
+    EXPECT_EQ(ui->txt_Coins->text, "10");
     EXPECT_EQ(Preferences::GetInt("Coins"), 10);
     game->AddCoins(1234557, false);
-    EXPECT_EQ(ui->txt_Coins, "1234567") << "no grouping separators";
+    EXPECT_EQ(ui->txt_Coins->text, "1234567") << "no grouping separators";
     game->RemoveCoins(1234577, false);
     EXPECT_EQ(game->coins, -10) << "the wallet itself neither clamps nor rejects";
-    EXPECT_EQ(ui->txt_Coins, "-10");
+    EXPECT_EQ(ui->txt_Coins->text, "-10");
     EXPECT_EQ(Preferences::GetInt("Coins"), -10);
 }
 

@@ -29,6 +29,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Text.h"
 #include "progression/LevelManager.h"
 #include "support/TempFolder.h"
 #include "ui/SoundManager.h"
@@ -48,6 +50,7 @@ protected:
         Preferences::Install(*preferences);
         DataFolder::Use(dataFolder.path());
         engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.AddSystem(std::make_unique<TweenSystem>());
 
         GameObject* backend = scene.CreateObject("PlayfabManager");
         backend->AddComponent<PlayfabManager>();
@@ -59,6 +62,9 @@ protected:
         levels = managers->AddComponent<LevelManager>();
         toast = managers->AddComponent<ToastMessage>();
         sound = managers->AddComponent<SoundManager>();
+        ui->txt_Coins = scene.CreateObject("CoinsLabel")->AddComponent<Text>();
+        ui->txt_TimeForNextCoin = scene.CreateObject("RegenLabel")->AddComponent<Text>();
+        toast->coinToastMessage = scene.CreateObject("CoinToastLabel")->AddComponent<Text>();
 
         GameObject* camera = scene.CreateObject("Camera");
         shake = camera->AddComponent<CameraShake>();

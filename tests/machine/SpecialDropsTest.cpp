@@ -8,6 +8,8 @@
 #include "MachineFixture.h"
 #include "machine/AutoRotate.h"
 #include "machine/DropTimer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 
 namespace {
@@ -217,6 +219,36 @@ TEST_F(WallTest, RaisingASinkingWallSendsItUpAndHoldsItAnotherTenSeconds) {
     Run(2.0f);
     EXPECT_FALSE(wallObject->activeSelf());
 }
+
+struct WallSoundCase {
+    const char* name;
+    int soundValue;
+};
+
+class WallSound : public WallTest, public testing::WithParamInterface<WallSoundCase> {};
+
+// One source shared by the walls: a second at the rise, then all the way down while sinking, with sound on.
+TEST_P(WallSound, HumsForTheFirstSecondAndWhileSinkingWithSoundOn) {
+    AudioSource* motor = scene.CreateObject("WallSound")->AddComponent<AudioSource>();
+    motor->clip = std::make_shared<const AudioClip>("wall motor", 44100, std::vector<float>(4410));
+    motor->loop = true;
+    sound->audio_Wall = motor;
+    data->soundValue = GetParam().soundValue;
+    const bool on = GetParam().soundValue == 1;
+    walls->ActivateWalls();
+    Run(0.5f);
+    EXPECT_EQ(motor->isPlaying(), on);
+    Run(0.6f);
+    EXPECT_FALSE(motor->isPlaying()) << "the rise's sound ends after a second";
+    Run(9.2f);  // 10.3 s: sinking
+    EXPECT_EQ(motor->isPlaying(), on);
+    Run(1.5f);
+    ASSERT_FALSE(wallObject->activeSelf());
+    EXPECT_FALSE(motor->isPlaying()) << "stopped once down";
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, WallSound, testing::Values(WallSoundCase{"On", 1}, WallSoundCase{"Off", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpecialDropsTest, ShakeJoltsTheCameraAndPushesEveryCoinOnce) {
     GameObject* floor = scene.CreateObject("Floor");

@@ -71,7 +71,7 @@ TEST_F(LevelCompletedPanelTest, CollectPaysTheLevelsRewardWithAToastAndCloses) {
     panel->Collect();
     EXPECT_EQ(Wallet(), before + 500);
     EXPECT_EQ(Preferences::GetInt("Coins"), before + 500);
-    EXPECT_EQ(toast->toastMessage, "Earned +500 coins!");
+    EXPECT_EQ(toast->toastMessage->text, "Earned +500 coins!");
     EXPECT_FALSE(PanelOpen());
 }
 
@@ -83,7 +83,7 @@ TEST_F(LevelCompletedPanelTest, ClosePaysNothingAndTheRewardIsNotOfferedAgain) {
     EXPECT_FALSE(PanelOpen());
     Run(10.0f);
     EXPECT_EQ(Wallet(), before);
-    EXPECT_TRUE(toast->toastMessage.empty());
+    EXPECT_TRUE(toast->toastMessage->text.empty());
     EXPECT_FALSE(PanelOpen());
 }
 

@@ -70,6 +70,7 @@ protected:
         ui->slider_Level = bar;
         levelText = scene.CreateObject("LevelText")->AddComponent<Text>();
         ui->txt_Level = levelText;
+        toast->toastMessage = scene.CreateObject("ToastText")->AddComponent<Text>();
 
         GameObject* panelObject = scene.CreateObject("LevelCompleted");
         panelObject->SetActive(false);

@@ -7,34 +7,16 @@
 #include <vector>
 
 #include "platform/device/UrlOpener.h"
-#include "support/TempFolder.h"
+#include "support/RecordingUrlOpener.h"
 
 namespace {
 
-// Stands in for xdg-open: records its arguments, one per line, in a file next to itself.
 class UrlOpenerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::ofstream(opener) << "#!/bin/sh\ncd \"$(dirname \"$0\")\"\nprintf '%s\\n' \"$#\" \"$@\" > args.tmp\n"
-                                 "mv args.tmp args\n";
-        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-        UrlOpener::SetProgram(opener);
-    }
-    void TearDown() override { UrlOpener::SetProgram(UrlOpener::kDefaultProgram); }
+    std::vector<std::string> ReceivedArguments() const { return recorder.ReceivedArguments(); }
 
-    // The opener runs on its own; give it a moment to write what it got.
-    std::vector<std::string> ReceivedArguments() const {
-        for (int attempt = 0; attempt < 500 && !std::filesystem::exists(folder / "args"); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::vector<std::string> lines;
-        std::ifstream in(folder / "args");
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    TempFolder folder;
-    const std::filesystem::path opener = folder / "opener.sh";
+    RecordingUrlOpener recorder;
+    const TempFolder& folder = recorder.folder;
 };
 
 TEST_F(UrlOpenerTest, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "app/GameScenes.h"
+#include "machine/CoinLedger.h"
+#include "machine/GameManager.h"
+#include "persistence/DataManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/GameScene.h"
+#include "support/RecordingAudioDevice.h"
+#include "ui/Settings.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The game scene with its interface, as the app runs it on a 540x960 screen, on a first run; sounds go to a
+// recording device and taps through the scripted input reach the interface first.
+class GameHudTest : public testing::Test {
+protected:
+    GameHudTest() : preferences(PreferenceStore::OpenInMemory().value()) {
+        Preferences::Install(*preferences);
+        Audio::Install(audio);
+        Screen::SetSize(540, 960);
+        Random::InitState(7u);
+        auto source = std::make_unique<ScriptedInput>();
+        taps = source.get();
+        engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
+        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.AddSystem(std::make_unique<TweenSystem>());
+        StartGameScenes(engine, GameSceneOptions{}, built);
+        Frame();  // the start-up scene opens the game scene
+        Frame();  // the game scene's start-up steps
+    }
+    ~GameHudTest() override {
+        Audio::Uninstall(audio);
+        Preferences::Uninstall(*preferences);
+    }
+
+    void Frame() { engine.Frame(kFrame); }
+    void Run(float seconds) {
+        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
+    }
+    UIManager& ui() { return *UIManager::Instance(); }
+    GameObject* HudCanvas() { return engine.scene().Find("HudCanvas"); }
+
+    /// Taps the middle of the element named `name` under `parent`, as a player's finger would.
+    void TapElement(GameObject& parent, const char* name) {
+        GameObject* object = parent.FindChild(name);
+        ASSERT_NE(object, nullptr) << name;
+        const auto corners = object->GetComponent<RectTransform>()->CanvasCorners();
+        const float scale = object->GetComponentInParent<Canvas>()->scaleFactor();
+        taps->Tap((corners[0] + corners[2]) * 0.5f * scale);
+        Frame();
+    }
+    int Started(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(audio.started.begin(), audio.started.end(),
+                                              [&prefix](const std::string& clip) { return clip.starts_with(prefix); }));
+    }
+    int CoinsOnPlayfield() const { return static_cast<int>(built.coinContainer->transform().childCount()); }
+
+    std::unique_ptr<PreferenceStore> preferences;
+    RecordingAudioDevice audio;
+    GameSceneObjects built;
+    Engine engine;
+    ScriptedInput* taps = nullptr;
+};
+
+TEST_F(GameHudTest, TheTopBarShowsTheWalletGemsLevelAndCountdown) {
+    EXPECT_EQ(ui().txt_Coins->text, "100");
+    EXPECT_EQ(ui().txt_Gems->text, "5");
+    EXPECT_EQ(ui().txt_Level->text, "1");
+    Run(1.5f);
+    EXPECT_EQ(ui().txt_TimeForNextCoin->text, "Regen in : 28");
+    EXPECT_GT(ui().slider_Level->maxValue, 0.0f);
+}
+
+TEST_F(GameHudTest, OnlyButtonsWithAPanelAreBuiltBesideTheAdverts) {
+    std::set<std::string> buttons;
+    for (const GameObject* child : HudCanvas()->transform().children()) {
+        if (child->name.ends_with("Button")) buttons.insert(child->name);
+    }
+    EXPECT_EQ(buttons,
+              (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton"}));
+}
+
+TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {
+    const int coins = CoinsOnPlayfield();
+    audio.started.clear();
+    TapElement(*HudCanvas(), "SettingsButton");
+    GameObject* popup = ui().panel_Settings.Get();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(GameManager::Instance()->coins, 100) << "the interface took the press";
+    EXPECT_EQ(CoinsOnPlayfield(), coins);
+    EXPECT_EQ(Started("button click"), 1);
+
+    Run(0.5f);
+    GameObject& card = *popup->FindChild("Popup");
+    TapElement(card, "Sound");
+    EXPECT_EQ(DataManager::Instance()->soundValue, 0);
+    EXPECT_EQ(Preferences::GetInt("Sound"), 0);
+    EXPECT_FALSE(popup->GetComponent<Settings>()->soundOnTick->activeSelf());
+    TapElement(card, "Close");
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(Started("button click"), 1) << "sound is off now";
+}
+
+TEST_F(GameHudTest, TheMusicPlaysFromAFirstRunAndTappedCoinsClinkOnLandingWhileTheBedIsSilent) {
+    EXPECT_EQ(Started("background tune"), 1);
+    Run(2.0f);
+    EXPECT_EQ(Started("coin clink"), 0) << "the coins lying at start settle silently";
+    const glm::vec3 spot = Camera::main()->WorldToScreenPoint({0.0f, 0.0f, 2.0f});
+    const std::int64_t made = CoinLedger::Instance()->coinsCreated;
+    taps->Tap({spot.x, spot.y});
+    Run(2.0f);
+    EXPECT_EQ(CoinLedger::Instance()->coinsCreated, made + 1) << "the tap dropped a coin";
+    EXPECT_EQ(Started("coin clink"), 1);
+
+    DataManager::Instance()->soundValue = 0;
+    taps->Tap({spot.x, spot.y});
+    Run(2.0f);
+    EXPECT_EQ(CoinLedger::Instance()->coinsCreated, made + 2);
+    EXPECT_EQ(Started("coin clink"), 1) << "silent with sound off";
+}
+
+}  // namespace
