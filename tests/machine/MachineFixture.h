@@ -63,6 +63,7 @@ protected:
         toast = managers->AddComponent<ToastMessage>();
         sound = managers->AddComponent<SoundManager>();
         ui->txt_Coins = scene.CreateObject("CoinsLabel")->AddComponent<Text>();
+        ui->txt_Gems = scene.CreateObject("GemsLabel")->AddComponent<Text>();
         ui->txt_TimeForNextCoin = scene.CreateObject("RegenLabel")->AddComponent<Text>();
         toast->coinToastMessage = scene.CreateObject("CoinToastLabel")->AddComponent<Text>();
 

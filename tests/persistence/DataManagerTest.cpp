@@ -73,8 +73,8 @@ TEST_P(ReturningPlayerTest, TakesTheBackendsBalancesAndTheDevicesCounters) {
     EXPECT_EQ(data->musicValue, musicSetting);
     EXPECT_EQ(data->soundValue, 0);
     EXPECT_EQ(music->isPlaying(), musicSetting == 1);
-    EXPECT_EQ(ui->txt_Coins, "120");
-    EXPECT_EQ(ui->txt_Gems, "7");
+    EXPECT_EQ(ui->txt_Coins->text, "120");
+    EXPECT_EQ(ui->txt_Gems->text, "7");
     EXPECT_TRUE(PusherMoving()) << "no data file: the pusher starts at once";
     EXPECT_EQ(Audio::masterVolume(), 1.0f);
 }
@@ -150,11 +150,11 @@ TEST_F(DataManagerTest, GemsAddedAndTakenBackLeaveTheBalanceTheDisplayAndTheKeyW
     Frame();
     data->AddGems(3);
     EXPECT_EQ(data->gems, 8);
-    EXPECT_EQ(ui->txt_Gems, "8");
+    EXPECT_EQ(ui->txt_Gems->text, "8");
     EXPECT_EQ(Preferences::GetInt("Gems"), 8);
     data->RemoveGems(3);
     EXPECT_EQ(data->gems, 5);
-    EXPECT_EQ(ui->txt_Gems, "5");
+    EXPECT_EQ(ui->txt_Gems->text, "5");
     EXPECT_EQ(Preferences::GetInt("Gems"), 5);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/device/DataFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
 #include "support/RecordingAudioDevice.h"
+#include "support/TempFolder.h"
 #include "ui/Settings.h"
 #include "ui/UIManager.h"
 
@@ -43,6 +45,7 @@ protected:
     GameHudTest() : preferences(PreferenceStore::OpenInMemory().value()) {
         Preferences::Install(*preferences);
         Audio::Install(audio);
+        DataFolder::Use(dataFolder.path());  // the data store's file stays out of the player's folder
         Screen::SetSize(540, 960);
         Random::InitState(7u);
         auto source = std::make_unique<ScriptedInput>();
@@ -82,6 +85,7 @@ protected:
     }
     int CoinsOnPlayfield() const { return static_cast<int>(built.coinContainer->transform().childCount()); }
 
+    TempFolder dataFolder;
     std::unique_ptr<PreferenceStore> preferences;
     RecordingAudioDevice audio;
     GameSceneObjects built;

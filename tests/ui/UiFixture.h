@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/device/DataFolder.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "progression/LevelManager.h"
 #include "support/RecordingAudioDevice.h"
+#include "support/TempFolder.h"
 #include "ui/Settings.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
@@ -120,6 +122,7 @@ protected:
     UiFixture() : preferences(PreferenceStore::OpenInMemory().value()) {
         Preferences::Install(*preferences);
         Audio::Install(audio);
+        DataFolder::Use(dataFolder.path());  // the data store's file stays out of the player's folder
         StartGame();
     }
     ~UiFixture() override {
@@ -141,6 +144,7 @@ protected:
         for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
     }
 
+    TempFolder dataFolder;
     std::unique_ptr<PreferenceStore> preferences;
     RecordingAudioDevice audio;
     std::unique_ptr<UiScene> game;
