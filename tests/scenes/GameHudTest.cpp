@@ -128,7 +128,7 @@ TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {
     EXPECT_EQ(DataManager::Instance()->soundValue, 0);
     EXPECT_EQ(Preferences::GetInt("Sound"), 0);
     EXPECT_FALSE(popup->GetComponent<Settings>()->soundOnTick->activeSelf());
-    TapElement(card, "Close");
+    TapElement(card, "CloseButton");
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_EQ(Started("button click"), 1) << "sound is off now";
 }
