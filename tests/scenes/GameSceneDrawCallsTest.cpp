@@ -10,6 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
 #include "support/OffscreenWindow.h"
 #include "support/TempFolder.h"
 
@@ -29,6 +30,7 @@ FrameCost DrawGameWith(int coins) {
     GameSceneObjects built;
     Engine engine;
     engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.AddSystem(std::make_unique<TweenSystem>());  // the HUD's pulse and the toasts run on it, as in the game
     Renderer& renderer = engine.AddSystem(Renderer::Create(*OffscreenWindow::Get()).value());
     GameSceneOptions options;
     options.coinCount = coins;
