@@ -22,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
 #include "scenes/MarqueeChase.h"
 #include "scenes/SparklePop.h"
 #include "support/TempFolder.h"
@@ -54,6 +55,7 @@ protected:
         DataFolder::Use(dataFolder.path());
         Screen::SetSize(540, 960);
         engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.AddSystem(std::make_unique<TweenSystem>());  // the HUD and the toasts run on it, as in the game
         GameSceneOptions options;
         options.coinCount = 20;
         StartGameScenes(engine, options, built);
