@@ -32,8 +32,8 @@ namespace {
 constexpr glm::vec4 kWarningRed{0.86f, 0.26f, 0.32f, 1.0f};
 constexpr glm::vec4 kSkipPurple{0.55f, 0.30f, 0.86f, 1.0f};
 // Where the sparks rise from: over the middle of the playfield, in front of the pusher.
-constexpr glm::vec3 kSparksOrigin{0.0f, 0.6f, 3.2f};
-constexpr int kSparkCount = 36;
+constexpr glm::vec3 kSparksOrigin{0.0f, 0.6f, 4.2f};
+constexpr int kSparkCount = 48;
 
 template <typename PopupT>
 PopupT* AttachPopup(const PopupCards::PopupCard& card) {
@@ -134,8 +134,8 @@ GameObject* BuildLevelUpEffect(Scene& scene) {
     effect->transform().SetPosition(kSparksOrigin);
     effect->AddComponent<LevelUpEffect>();
     effect->AddComponent<LevelUpSparkles>();
-    const std::shared_ptr<const Mesh> coin = MeshBuilder().AddCoin(0.16f, 0.04f, 20).Build();
-    const std::shared_ptr<const Mesh> spark = MeshBuilder().AddSphere(0.06f, 10).Build();
+    const std::shared_ptr<const Mesh> coin = MeshBuilder().AddCoin(0.22f, 0.05f, 20).Build();
+    const std::shared_ptr<const Mesh> spark = MeshBuilder().AddSphere(0.09f, 10).Build();
     Material gold;
     gold.color = {1.0f, 0.80f, 0.25f, 1.0f};
     gold.metallic = 1.0f;

@@ -90,8 +90,9 @@ TEST_F(ShippedTitleData, LevelTablesRiseSmoothlyOverAtLeastAHundredLevels) {
             EXPECT_GE(table[row].Reward, table[row - 1].Reward) << "level " << table[row].Level;
             previousStep = step;
         }
-        // Early levels take a few minutes at 0.5 to 1 point a second; later ones many times longer.
-        const double firstLevelMinutes = table[0].XP / 0.75 / 60.0;
+        // A new player's trough pays about 0.2 points a second: the first level takes a minute or few; later
+        // ones many times longer.
+        const double firstLevelMinutes = table[0].XP / 0.2 / 60.0;
         EXPECT_GE(firstLevelMinutes, 1.0);
         EXPECT_LE(firstLevelMinutes, 5.0);
         const std::int32_t firstStep = table[0].XP;
