@@ -5,7 +5,6 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameScenes.h"
-#include "backend/PlayfabManager.h"
 #include "machine/CoinLedger.h"
 #include "machine/CoinParent.h"
 #include "machine/CoinWall.h"
@@ -13,6 +12,7 @@
 #include "machine/DozerMachine.h"
 #include "machine/GameManager.h"
 #include "machine/Mover.h"
+#include "machine/VehicleSpawner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -27,7 +27,12 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiSystem.h"
 #include "progression/LevelCompletedPanel.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpSign.h"
@@ -58,6 +63,7 @@ protected:
         auto source = std::make_unique<ScriptedInput>();
         taps = source.get();
         engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
+        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
         engine.AddSystem(std::make_unique<PhysicsWorld>());
         engine.AddSystem(std::make_unique<TweenSystem>());
         StartGameScenes(engine, options, built);
@@ -81,22 +87,61 @@ protected:
 // Axis tilted more than 60 degrees from vertical: standing on its rim (a coin lying upside down is flat).
 bool OnItsRim(const GameObject& coin) { return std::abs(coin.transform().up().y) < std::cos(glm::radians(60.0f)); }
 
+// What went wrong with the objects on the playfield, seen at regular looks during play.
+struct Escapes {
+    int outsideCabinet = 0;
+    int throughTheFloor = 0;
+    int launched = 0;
+    std::string first;
+
+    void Look(const Handle<GameObject>& container) {
+        for (const GameObject* object : container->transform().children()) {
+            const glm::vec3 at = object->transform().position();
+            const Rigidbody* body = object->GetComponent<Rigidbody>();
+            const float rising = body ? body->velocity().y : 0.0f;
+            // Just above the playfield things rest, slide or tumble; nothing there should jump up.
+            const bool overField = std::abs(at.x) < 2.6f && at.z > -2.5f && at.z < 6.6f && at.y > 0.0f && at.y < 1.5f;
+            Note(outsideCabinet, !GameScene::InsideCabinet(at), *object, "escaped the cabinet");
+            Note(throughTheFloor, GameScene::BelowPlayfield(at), *object, "fell through the floor");
+            Note(launched, overField && rising > 3.0f, *object, "flew up");
+        }
+    }
+    void Note(int& count, bool happened, const GameObject& object, const char* what) {
+        if (!happened) return;
+        if (count++ == 0 && first.empty()) {
+            const glm::vec3 at = object.transform().position();
+            first = object.tag + " " + what + " at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                    std::to_string(at.z);
+        }
+    }
+};
+
 TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfPlay) {
     Start(80, 100000);
-    PlayfabGameSettings& settings = PlayfabManager::Instance()->playfabGameSettings;
-    settings.vehicleMinTimeSpawn = 10;
-    settings.vehicleMaxTimeSpawn = 20;
-    settings.maxVehicleAllowed = 4;
+    // Timed drops far more often than in play; both timers have already drawn their first interval.
+    VehicleSpawner* vehicles = GameManager::Instance()->vehicle.Get();
+    vehicles->minTimToSpawn = vehicles->timeToSpawnItem = 10.0f;
+    vehicles->maxTimToSpawn = 20.0f;
+    vehicles->maxVehiclesAllowed = 4;
     CoinParent* coinHandler = GameManager::Instance()->coinHandler.Get();
-    coinHandler->minTimToSpawn = 8.0f;
+    coinHandler->minTimToSpawn = coinHandler->timeToSpawnDiffCoin = 8.0f;
     coinHandler->maxTimToSpawn = 12.0f;
     Autoplayer autoplayer(*taps, 2.0);
+    Escapes escapes;
     for (int second = 0; second < 150; ++second) {
+        // Every bonus action that moves the pile, several times over, on top of the timed power coins.
         if (second % 40 == 20) GameManager::Instance()->dozer->CoinShower();
         if (second % 50 == 30) coinHandler->ShakeCoins();
+        if (second % 45 == 10) GameManager::Instance()->coinWall->ActivateWalls();
+        if (second % 30 == 15) coinHandler->SpawnBigCoin();
+        if (second % 60 == 40) coinHandler->SpawnXPCoin();
         for (int frame = 0; frame < 60; ++frame) {
             autoplayer.BeforeFrame(kFrame);
             Frame();
+            if (frame % 10 == 0) {
+                escapes.Look(built.coinContainer);
+                escapes.Look(built.vehicleContainer);
+            }
         }
     }
     const CoinLedger& ledger = *CoinLedger::Instance();
@@ -104,18 +149,13 @@ TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfP
     EXPECT_EQ(ledger.handledTwice, 0) << "no object was taken by two collectors";
     EXPECT_EQ(census.coinsCreated, census.coinsOnPlayfield + census.coinsPaid + census.coinsLost);
     EXPECT_EQ(ledger.vehiclesCreated, census.vehiclesOnPlayfield + ledger.vehiclesPaid + ledger.vehiclesLost);
-    EXPECT_GT(census.coinsPaid, 50) << "the pusher shoves coins over the front edge";
+    EXPECT_GT(census.coinsPaid, 100) << "the pusher shoves coins over the front edge";
     EXPECT_GT(census.coinsLost, 0) << "and some over the sides";
-    EXPECT_GT(ledger.vehiclesCreated, 0);
-    for (const Handle<GameObject>& container : {built.coinContainer, built.vehicleContainer}) {
-        for (const GameObject* object : container->transform().children()) {
-            const glm::vec3 at = object->transform().position();
-            EXPECT_TRUE(GameScene::InsideCabinet(at))
-                << object->tag << " escaped to " << at.x << ", " << at.y << ", " << at.z;
-            EXPECT_FALSE(GameScene::BelowPlayfield(at))
-                << object->tag << " fell through at " << at.x << ", " << at.y << ", " << at.z;
-        }
-    }
+    EXPECT_LT(census.coinsLost, census.coinsPaid) << "most go to the front";
+    EXPECT_GT(ledger.vehiclesCreated, 3);
+    EXPECT_EQ(escapes.outsideCabinet, 0) << escapes.first;
+    EXPECT_EQ(escapes.throughTheFloor, 0) << escapes.first;
+    EXPECT_EQ(escapes.launched, 0) << escapes.first;
 }
 
 TEST_F(GameSceneTest, DefaultBedSettlesFlatWithNothingThroughTheFloor) {
@@ -184,6 +224,32 @@ INSTANTIATE_TEST_SUITE_P(DropArea, TapCorners,
                                          CornerCase{"FrontRight", {2.3f, 0, 6.2f}},
                                          CornerCase{"PastTheFrontClamps", {2.5f, 0, 6.5f}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameSceneTest, PressOnAPanelOverThePlayfieldDropsNothingWhilePressesBesideItDropACoin) {
+    Start(0);
+    const Camera* camera = Camera::main();
+    const glm::vec3 under = camera->WorldToScreenPoint({0, 0, 3.0f});
+    const glm::vec3 beside = camera->WorldToScreenPoint({0, 0, 5.5f});
+    // A popup of the game scene's interface lying over the middle of the playfield (canvas units are two pixels).
+    GameObject* canvasObject = engine.scene().CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    GameObject* popup = engine.scene().CreateObject("Popup", canvasObject);
+    auto* rect = popup->AddComponent<RectTransform>();
+    rect->anchoredPosition = glm::vec2(under.x, under.y) * 2.0f - glm::vec2(540.0f, 960.0f);
+    rect->sizeDelta = {600.0f, 120.0f};
+    popup->AddComponent<UiImage>();
+    ASSERT_GT(std::abs(beside.y - under.y), 60.0f) << "the second press lies outside the popup";
+
+    taps->Tap({under.x, under.y});
+    Frame();
+    EXPECT_EQ(Coins().transform().childCount(), 0);
+    EXPECT_EQ(GameManager::Instance()->coins, 100);
+    taps->Tap({beside.x, beside.y});
+    Frame();
+    EXPECT_EQ(Coins().transform().childCount(), 1);
+    EXPECT_EQ(GameManager::Instance()->coins, 99);
+}
 
 TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
     Start(0);
