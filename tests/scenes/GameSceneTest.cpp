@@ -156,6 +156,18 @@ TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfP
     EXPECT_EQ(escapes.outsideCabinet, 0) << escapes.first;
     EXPECT_EQ(escapes.throughTheFloor, 0) << escapes.first;
     EXPECT_EQ(escapes.launched, 0) << escapes.first;
+    // Coins may lean on a side wall; anywhere else, after minutes of shoving they lie flat, on either face.
+    int onTheField = 0;
+    int onRim = 0;
+    for (const GameObject* coin : Coins().transform().children()) {
+        const glm::vec3 at = coin->transform().position();
+        const bool falling = glm::length(coin->GetComponent<Rigidbody>()->velocity()) > 1.0f || at.y < 0.0f;
+        if (falling || std::abs(at.x) > 2.35f) continue;
+        ++onTheField;
+        onRim += OnItsRim(*coin) ? 1 : 0;
+    }
+    EXPECT_GT(onTheField, 100);
+    EXPECT_LE(onRim, onTheField / 100);
 }
 
 TEST_F(GameSceneTest, DefaultBedSettlesFlatWithNothingThroughTheFloor) {
