@@ -43,7 +43,8 @@
 
 // The cabinet, in world units (x across, z toward the player, y up; the playfield's top is y = 0):
 //   playfield     x -2.6..2.6, z -6..6.6, its tap-layer part from z -2.2 on (the front edge is z = 6.6)
-//   pusher        a 5.16 x 0.6 x 7 block sliding in z under the back wall, front edge between 1.5 and 4
+//   pusher        a 5.16 x 0.6 x 7.2 block sliding in z under the back wall, front edge between 1.6 and 4.6; its
+//                 back end stays under the wall, so nothing can fall in behind it
 //   back wall     front face at z = -2.5, from just above the pusher to the lid: coins on the pusher are
 //                 scraped off in front of it as it retracts
 //   side walls    fixed from the back to z = 4.2; from there to the front the sides are open over the gutters,
@@ -57,20 +58,22 @@ constexpr float kHalfWidth = 2.6f;
 constexpr float kFieldBack = -6.0f;
 constexpr float kFrontEdge = 6.6f;
 constexpr float kTapAreaBack = -2.2f;
-constexpr float kPitBottom = -1.5f;    // floor of the trough and the gutters
+constexpr float kPitBottom = -1.5f;  // floor of the trough and the gutters
 constexpr float kLid = 8.5f;
 constexpr float kGlass = 7.4f;
 constexpr float kOuterHalfWidth = 3.4f;
 constexpr float kWallThickness = 0.2f;
-constexpr float kGutterStart = 4.2f;   // z where the open sides begin
+constexpr float kGutterStart = 4.2f;  // z where the open sides begin
 constexpr float kBackWallFace = -2.5f;
 
 constexpr float kPusherHeight = 0.6f;
-constexpr float kPusherDepth = 7.0f;
+constexpr float kPusherDepth = 7.2f;
 constexpr float kPusherClearance = 0.005f;
-constexpr float kPusherRestZ = -2.0f;     // pos2: front edge at 1.5
-constexpr float kPusherForwardZ = 0.5f;   // pos1: front edge at 4
-constexpr float kPusherSpeed = 0.2f;      // one leg in 5 s: 0.5 units/s
+constexpr float kPusherRestZ = -2.0f;  // pos2: front edge at 1.6
+// A stroke of six coin widths, reaching three fifths of the way to the front edge, at almost two coin widths a
+// second: a shorter or slower stroke leaves the pile creeping and sheds more of it into the gutters.
+constexpr float kPusherForwardZ = 1.0f;  // pos1: front edge at 4.6
+constexpr float kPusherSpeed = 0.3f;     // one leg in 3.3 s: 0.9 units/s
 
 constexpr float kRaisedWallHeight = 0.9f;
 
@@ -92,10 +95,10 @@ constexpr CoinKind kBigCoin{CoinTags::kBigCoin, 0.45f, 0.1f, 0.04f};
 constexpr CoinKind kXPCoin{CoinTags::kXPCoin, 0.3f, 0.07f, 0.014f};
 // In the order the snapshot relies on.
 constexpr std::array<CoinKind, 5> kPowerCoins{{{CoinTags::kBlueCoin, 0.3f, 0.07f, 0.014f},
-                                                {CoinTags::kGreenCoin, 0.3f, 0.07f, 0.014f},
-                                                {CoinTags::kPinkCoin, 0.3f, 0.07f, 0.014f},
-                                                {CoinTags::kPurpleCoin, 0.3f, 0.07f, 0.014f},
-                                                {CoinTags::kRedCoin, 0.3f, 0.07f, 0.014f}}};
+                                               {CoinTags::kGreenCoin, 0.3f, 0.07f, 0.014f},
+                                               {CoinTags::kPinkCoin, 0.3f, 0.07f, 0.014f},
+                                               {CoinTags::kPurpleCoin, 0.3f, 0.07f, 0.014f},
+                                               {CoinTags::kRedCoin, 0.3f, 0.07f, 0.014f}}};
 
 // Rarity groups 1..8: how many models each holds, and what a vehicle of the group pays. Rarer pays more.
 struct VehicleGroup {
@@ -106,13 +109,13 @@ struct VehicleGroup {
 };
 
 constexpr std::array<VehicleGroup, VehicleSpawner::kGroupCount> kVehicleGroups{{{8, 5, 4, 0.9f},
-                                                                               {7, 8, 6, 0.95f},
-                                                                               {6, 12, 9, 1.0f},
-                                                                               {5, 18, 13, 1.05f},
-                                                                               {5, 25, 18, 1.1f},
-                                                                               {4, 35, 25, 1.15f},
-                                                                               {3, 50, 35, 1.2f},
-                                                                               {3, 80, 55, 1.3f}}};
+                                                                                {7, 8, 6, 0.95f},
+                                                                                {6, 12, 9, 1.0f},
+                                                                                {5, 18, 13, 1.05f},
+                                                                                {5, 25, 18, 1.1f},
+                                                                                {4, 35, 25, 1.15f},
+                                                                                {3, 50, 35, 1.2f},
+                                                                                {3, 80, 55, 1.3f}}};
 
 // Body shapes the models cycle through: overall length, width, height and the cabin's share of the length.
 struct VehicleShape {
@@ -122,9 +125,9 @@ struct VehicleShape {
     float cabin;
 };
 
-constexpr std::array<VehicleShape, 4> kVehicleShapes{{{0.62f, 0.32f, 0.22f, 0.5f},    // saloon
-                                                      {0.66f, 0.34f, 0.28f, 0.8f},    // van
-                                                      {0.7f, 0.34f, 0.24f, 0.35f},    // pickup
+constexpr std::array<VehicleShape, 4> kVehicleShapes{{{0.62f, 0.32f, 0.22f, 0.5f},   // saloon
+                                                      {0.66f, 0.34f, 0.28f, 0.8f},   // van
+                                                      {0.7f, 0.34f, 0.24f, 0.35f},   // pickup
                                                       {0.56f, 0.3f, 0.2f, 0.45f}}};  // hatchback
 
 GameObject* StaticBox(Scene& scene, GameObject* parent, const char* name, glm::vec3 min, glm::vec3 max,
@@ -216,28 +219,32 @@ void BuildCabinet(Scene& scene, GameObject* cabinet) {
               {kOuterHalfWidth + t, kLid, kFieldBack});
     for (const float side : {-1.0f, 1.0f}) {
         const bool left = side < 0;
-        const auto X = [side](float a, float b) { return std::array<float, 2>{std::min(side * a, side * b), std::max(side * a, side * b)}; };
+        const auto X = [side](float a, float b) {
+            return std::array<float, 2>{std::min(side * a, side * b), std::max(side * a, side * b)};
+        };
         const auto inner = X(h, h + t);
         StaticBox(scene, cabinet, left ? "LeftWall" : "RightWall", {inner[0], kPitBottom, kFieldBack},
                   {inner[1], kLid, kGutterStart});
         const auto gutterBack = X(h + t, kOuterHalfWidth);
-        StaticBox(scene, cabinet, left ? "LeftGutterBack" : "RightGutterBack", {gutterBack[0], kPitBottom - 0.1f, kGutterStart - t},
-                  {gutterBack[1], kLid, kGutterStart});
+        StaticBox(scene, cabinet, left ? "LeftGutterBack" : "RightGutterBack",
+                  {gutterBack[0], kPitBottom - 0.1f, kGutterStart - t}, {gutterBack[1], kLid, kGutterStart});
         const auto outer = X(kOuterHalfWidth, kOuterHalfWidth + t);
-        StaticBox(scene, cabinet, left ? "LeftOuterWall" : "RightOuterWall", {outer[0], kPitBottom - 0.1f, kFieldBack - t},
-                  {outer[1], kLid, kGlass + t});
+        StaticBox(scene, cabinet, left ? "LeftOuterWall" : "RightOuterWall",
+                  {outer[0], kPitBottom - 0.1f, kFieldBack - t}, {outer[1], kLid, kGlass + t});
         // Keeps the trough and a gutter apart at the front corners, so a coin there lands in one of them.
         const auto divider = X(h, h + 0.05f);
         StaticBox(scene, cabinet, left ? "LeftDivider" : "RightDivider", {divider[0], kPitBottom, kFrontEdge},
                   {divider[1], -0.2f, kGlass});
         const auto gutter = X(h, kOuterHalfWidth);
-        GameObject* lost = StaticBox(scene, cabinet, left ? "LeftGutter" : "RightGutter", {gutter[0], kPitBottom - 0.1f, kGutterStart},
-                                     {gutter[1], kPitBottom, kGlass}, "Untagged");
+        GameObject* lost =
+            StaticBox(scene, cabinet, left ? "LeftGutter" : "RightGutter", {gutter[0], kPitBottom - 0.1f, kGutterStart},
+                      {gutter[1], kPitBottom, kGlass}, "Untagged");
         lost->AddComponent<CoinLostCollector>();
     }
     StaticBox(scene, cabinet, "FrontGlass", {-kOuterHalfWidth - t, kPitBottom - 0.1f, kGlass},
               {kOuterHalfWidth + t, kLid, kGlass + t});
-    StaticBox(scene, cabinet, "Lid", {-kOuterHalfWidth - t, kLid, kFieldBack - t}, {kOuterHalfWidth + t, kLid + t, kGlass + t});
+    StaticBox(scene, cabinet, "Lid", {-kOuterHalfWidth - t, kLid, kFieldBack - t},
+              {kOuterHalfWidth + t, kLid + t, kGlass + t});
 }
 
 GameObject* BuildPusher(Scene& scene) {
@@ -293,7 +300,8 @@ void PlaceCoinBed(Scene& scene, const GameObject& coin, GameObject* container, i
         const float dz = static_cast<float>((layer + 1) % 3 - 1) * 0.08f;
         for (int row = 0; row < kRows && placed < count; ++row) {
             for (int column = 0; column < kColumns && placed < count; ++column, ++placed) {
-                const glm::vec3 at{-2.12f + 0.53f * static_cast<float>(column) + dx, 1.0f + 0.1f * static_cast<float>(layer),
+                const glm::vec3 at{-2.12f + 0.53f * static_cast<float>(column) + dx,
+                                   1.0f + 0.1f * static_cast<float>(layer),
                                    -2.0f + 0.57f * static_cast<float>(row) + dz};
                 CoinLedger::RecordCreated(*scene.Instantiate(coin, at, coin.transform().rotation(), container));
             }
@@ -410,5 +418,6 @@ bool GameScene::InsideCabinet(glm::vec3 position) {
 }
 
 bool GameScene::BelowPlayfield(glm::vec3 position) {
-    return std::abs(position.x) < kHalfWidth && position.z > kFieldBack && position.z < kFrontEdge && position.y < -0.1f;
+    return std::abs(position.x) < kHalfWidth && position.z > kFieldBack && position.z < kFrontEdge &&
+           position.y < -0.1f;
 }
