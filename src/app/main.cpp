@@ -16,6 +16,7 @@
 #include "app/Autoplayer.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
+#include "app/MachinePreview.h"
 #include "app/PlayerData.h"
 #include "app/ServiceSettings.h"
 #include "app/TapScript.h"
@@ -82,6 +83,11 @@ void CreateServiceManagers(Scene& scene, const AppOptions& options, const Advert
     services->AddComponent<SingularManager>();
     services->AddComponent<CPI>();
     if (options.advertAt) services->AddComponent<AdvertPreview>()->atSeconds = *options.advertAt;
+    if (options.showerAt || options.wallsAt) {
+        MachinePreview* preview = services->AddComponent<MachinePreview>();
+        preview->showerAt = options.showerAt;
+        preview->wallsAt = options.wallsAt;
+    }
 }
 
 // The embedded local backend unless the settings name a real title; null (after saying why) when it cannot start.

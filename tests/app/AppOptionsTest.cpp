@@ -34,12 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"--screenshot", "x.png", "--tap", "0.5,0.5"}, 2, false, "TapWithoutTime"},
                     UsageCase{{"--screenshot", "x.png", "--tap", "1.5,0.5,1"}, 2, false, "TapOffTheWindow"},
                     UsageCase{{"--screenshot", "x.png", "--tap", "0.5,0.5,-1"}, 2, false, "TapBeforeTheStart"},
-                    UsageCase{{"--screenshot", "x.png", "--tap", "0.5,a,1"}, 2, false, "TapNotANumber"}),
+                    UsageCase{{"--screenshot", "x.png", "--tap", "0.5,a,1"}, 2, false, "TapNotANumber"},
+                    UsageCase{{"--shower-at", "-1"}, 2, false, "NegativeShowerTime"},
+                    UsageCase{{"--walls-at", "x"}, 2, false, "WallsTimeNotANumber"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptions, ReadsEveryValue) {
-    const ParsedOptions parsed = ParseAppOptions({"--headless", "--seconds", "90", "--seed", "42", "--autoplay", "2.5",
-                                                  "--coins", "500", "--data-dir", "/tmp/lb", "--advert-at", "12"});
+    const ParsedOptions parsed =
+        ParseAppOptions({"--headless", "--seconds", "90", "--seed", "42", "--autoplay", "2.5", "--coins", "500",
+                         "--data-dir", "/tmp/lb", "--advert-at", "12", "--shower-at", "3.5", "--walls-at", "4"});
     ASSERT_TRUE(parsed.options);
     EXPECT_DOUBLE_EQ(parsed.options->seconds, 90.0);
     EXPECT_EQ(parsed.options->seed, 42u);
@@ -47,6 +50,8 @@ TEST(AppOptions, ReadsEveryValue) {
     EXPECT_EQ(parsed.options->startCoins, 500);
     EXPECT_EQ(parsed.options->dataDir, "/tmp/lb");
     EXPECT_EQ(parsed.options->advertAt, 12.0);
+    EXPECT_EQ(parsed.options->showerAt, 3.5);
+    EXPECT_EQ(parsed.options->wallsAt, 4.0);
 }
 
 TEST(AppOptions, ReadsScriptedTapsInTheirOrder) {

@@ -5,6 +5,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameScenes.h"
+#include "app/MachinePreview.h"
 #include "machine/CoinLedger.h"
 #include "machine/CoinParent.h"
 #include "machine/CoinWall.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/device/DataFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
@@ -261,6 +263,24 @@ TEST_F(GameSceneTest, PressOnAPanelOverThePlayfieldDropsNothingWhilePressesBesid
     Frame();
     EXPECT_EQ(Coins().transform().childCount(), 1);
     EXPECT_EQ(GameManager::Instance()->coins, 99);
+}
+
+TEST_F(GameSceneTest, PreviewRaisesTheWallsAndStartsOneFreeShowerAtItsSeconds) {
+    Start(0);
+    MachinePreview* preview = engine.scene().CreateObject("Preview")->AddComponent<MachinePreview>();
+    preview->wallsAt = Time::time() + 0.5;
+    preview->showerAt = Time::time() + 1.0;
+    const std::vector<Handle<CoinWall>>& walls = GameManager::Instance()->coinWall->all_CoinWalls;
+    Run(0.4f);
+    EXPECT_FALSE(walls.front()->gameObject().activeSelf());
+    Run(0.2f);
+    EXPECT_TRUE(walls.front()->gameObject().activeSelf());
+    EXPECT_EQ(CoinLedger::Instance()->coinsCreated, 0);
+    Run(2.0f);
+    EXPECT_EQ(CoinLedger::Instance()->coinsCreated, 15);
+    Run(3.0f);
+    EXPECT_EQ(CoinLedger::Instance()->coinsCreated, 15) << "once";
+    EXPECT_EQ(GameManager::Instance()->coins, 100);
 }
 
 TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
