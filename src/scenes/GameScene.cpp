@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -24,6 +25,7 @@
 #include "machine/VehicleSpawner.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveManager.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConvexHullCollider.h"
@@ -290,21 +292,26 @@ CoinWallController* BuildRisingWalls(Scene& scene, GameObject* cabinet) {
     return controller;
 }
 
-// A loose grid of flat coins in layers, none overlapping, falling onto the playfield and the pusher.
+// Flat coins scattered in layers over the playfield and the pusher, as an attendant would pour them in: no
+// two of a layer overlap, so the bed falls a little way and settles without jolts.
 void PlaceCoinBed(Scene& scene, const GameObject& coin, GameObject* container, int count) {
-    constexpr int kColumns = 9;
-    constexpr int kRows = 15;
-    int placed = 0;
-    for (int layer = 0; placed < count; ++layer) {
-        const float dx = static_cast<float>(layer % 3 - 1) * 0.08f;
-        const float dz = static_cast<float>((layer + 1) % 3 - 1) * 0.08f;
-        for (int row = 0; row < kRows && placed < count; ++row) {
-            for (int column = 0; column < kColumns && placed < count; ++column, ++placed) {
-                const glm::vec3 at{-2.12f + 0.53f * static_cast<float>(column) + dx,
-                                   1.0f + 0.1f * static_cast<float>(layer),
-                                   -2.0f + 0.57f * static_cast<float>(row) + dz};
-                CoinLedger::RecordCreated(*scene.Instantiate(coin, at, coin.transform().rotation(), container));
-            }
+    constexpr float kSpacing = 0.52f;  // a coin's width and a little
+    constexpr glm::vec2 kAreaMin{-2.3f, -2.2f};
+    constexpr glm::vec2 kAreaMax{2.3f, 6.2f};
+    constexpr int kTriesPerLayer = 3000;
+    std::vector<glm::vec2> layer;
+    for (int placed = 0, level = 0; placed < count; ++level) {
+        layer.clear();
+        for (int tries = 0; tries < kTriesPerLayer && placed < count; ++tries) {
+            const glm::vec2 spot{Random::Range(kAreaMin.x, kAreaMax.x), Random::Range(kAreaMin.y, kAreaMax.y)};
+            const bool free = std::none_of(layer.begin(), layer.end(), [spot](glm::vec2 other) {
+                return glm::dot(spot - other, spot - other) < kSpacing * kSpacing;
+            });
+            if (!free) continue;
+            layer.push_back(spot);
+            const glm::vec3 at{spot.x, 1.0f + 0.1f * static_cast<float>(level), spot.y};
+            CoinLedger::RecordCreated(*scene.Instantiate(coin, at, coin.transform().rotation(), container));
+            ++placed;
         }
     }
 }
