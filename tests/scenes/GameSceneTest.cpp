@@ -6,6 +6,7 @@
 #include "app/Autoplayer.h"
 #include "app/GameScenes.h"
 #include "app/MachinePreview.h"
+#include "backend/PlayfabManager.h"
 #include "machine/CoinLedger.h"
 #include "machine/CoinParent.h"
 #include "machine/CoinWall.h"
