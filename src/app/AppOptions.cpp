@@ -33,9 +33,9 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
                    "With --screenshot: tap at X,Y (fractions of the window from its top-left) at T seconds")
         ->type_name("X,Y,T")
         ->needs(screenshot);
-    app.add_option("--shower-at", options.showerAt, "Start a coin shower at this game second, to see it; it costs nothing")
+    app.add_option("--shower-at", options.showerAt, "Start a coin shower this many game seconds after the game opens, to see it; it costs nothing")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--walls-at", options.wallsAt, "Raise the side walls at this game second, to see them")
+    app.add_option("--walls-at", options.wallsAt, "Raise the side walls this many game seconds after the game opens, to see them")
         ->check(CLI::NonNegativeNumber);
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

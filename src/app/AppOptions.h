@@ -21,8 +21,8 @@ struct AppOptions {
     bool screenshotFromLaunch = false;  ///< count screenshotAt from launch, to picture the start-up scene
     std::optional<double> advertAt;  ///< game seconds at which to open a preview advert
     std::vector<ScriptedTap> taps;   ///< with screenshotFile: played instead of the window's input
-    std::optional<double> showerAt;  ///< game seconds at which to start a preview coin shower
-    std::optional<double> wallsAt;   ///< game seconds at which to raise the side walls for a preview
+    std::optional<double> showerAt;  ///< game seconds after the game scene opened: a preview coin shower
+    std::optional<double> wallsAt;   ///< the same: the side walls rise for a preview
 };
 
 /// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).

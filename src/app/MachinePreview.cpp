@@ -5,23 +5,21 @@
 #include "machine/GameManager.h"
 #include "platform/core/Time.h"
 
-namespace {
-
-// True once, in the first frame of the game scene at or after `at`.
-bool Due(std::optional<double>& at) {
-    if (!at || Time::time() < *at || !GameManager::Instance()) return false;
-    at.reset();
-    return true;
-}
-
-}  // namespace
-
 void MachinePreview::Update() {
     GameManager* game = GameManager::Instance();
-    if (Due(showerAt)) {
+    if (!game) return;
+    if (!sceneOpenedAt) sceneOpenedAt = Time::time();
+    const double sinceOpened = Time::time() - *sceneOpenedAt;
+    // True once, in the first frame at or after `at`.
+    const auto due = [sinceOpened](std::optional<double>& at) {
+        if (!at || sinceOpened < *at) return false;
+        at.reset();
+        return true;
+    };
+    if (due(showerAt)) {
         if (DozerMachine* dozer = game->dozer.Get()) dozer->CoinShower();
     }
-    if (Due(wallsAt)) {
+    if (due(wallsAt)) {
         if (CoinWallController* walls = game->coinWall.Get()) walls->ActivateWalls();
     }
     if (!showerAt && !wallsAt) SetEnabled(false);

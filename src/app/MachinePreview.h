@@ -8,9 +8,11 @@
 /// machine's bonus actions can be looked at and photographed without playing for them. Nothing is paid.
 class MachinePreview final : public ComponentT<MachinePreview> {
 public:
-    std::optional<double> showerAt;  ///< game time
-    std::optional<double> wallsAt;   ///< game time
+    std::optional<double> showerAt;  ///< game seconds after the game scene opened
+    std::optional<double> wallsAt;   ///< game seconds after the game scene opened
 
 private:
     void Update() override;
+
+    std::optional<double> sceneOpenedAt;
 };

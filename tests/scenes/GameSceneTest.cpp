@@ -20,7 +20,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
-#include "platform/core/Time.h"
 #include "platform/device/DataFolder.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
@@ -269,8 +268,8 @@ TEST_F(GameSceneTest, PressOnAPanelOverThePlayfieldDropsNothingWhilePressesBesid
 TEST_F(GameSceneTest, PreviewRaisesTheWallsAndStartsOneFreeShowerAtItsSeconds) {
     Start(0);
     MachinePreview* preview = engine.scene().CreateObject("Preview")->AddComponent<MachinePreview>();
-    preview->wallsAt = Time::time() + 0.5;
-    preview->showerAt = Time::time() + 1.0;
+    preview->wallsAt = 0.5;
+    preview->showerAt = 1.0;
     const std::vector<Handle<CoinWall>>& walls = GameManager::Instance()->coinWall->all_CoinWalls;
     Run(0.4f);
     EXPECT_FALSE(walls.front()->gameObject().activeSelf());
