@@ -23,6 +23,7 @@
 #include "progression/SkipLevelPopup.h"
 #include "scenes/PopupCards.h"
 #include "scenes/UiBuilder.h"
+#include "ui/SoundManager.h"
 #include "ui/UIManager.h"
 
 using namespace UiBuilder;
@@ -45,11 +46,13 @@ PopupT* AttachPopup(const PopupCards::PopupCard& card) {
     return popup;
 }
 
-template <typename PopupT>
-void CloseOnClick(Button* button, PopupT* popup) {
+// The popups' buttons click before they act.
+template <typename PopupT, typename Action>
+void OnClick(Button* button, PopupT* popup, Action action) {
     const Handle<PopupT> target(popup);
-    button->AddListener([target] {
-        if (PopupT* open = target.Get()) open->Close();
+    button->AddListener([target, action] {
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonSound();
+        if (PopupT* open = target.Get()) (open->*action)();
     });
 }
 
@@ -64,11 +67,8 @@ LevelCompletedPanel* BuildLevelCompletedPanel(Scene& scene, GameObject* canvas) 
 
     LevelCompletedPanel* panel = AttachPopup<LevelCompletedPanel>(card);
     panel->coinText = coinText;
-    const Handle<LevelCompletedPanel> target(panel);
-    collect->AddListener([target] {
-        if (LevelCompletedPanel* open = target.Get()) open->Collect();
-    });
-    CloseOnClick(close, panel);
+    OnClick(collect, panel, &LevelCompletedPanel::Collect);
+    OnClick(close, panel, &LevelCompletedPanel::Close);
     return panel;
 }
 
@@ -81,8 +81,8 @@ void BuildBlockPopup(Scene& scene, GameObject* canvas) {
     Button* close = PopupCards::CloseCross(scene, *card.card);
     BlockPopup* popup = AttachPopup<BlockPopup>(card);
     popup->infoText = info;
-    CloseOnClick(ok, popup);
-    CloseOnClick(close, popup);
+    OnClick(ok, popup, &BlockPopup::Close);
+    OnClick(close, popup, &BlockPopup::Close);
 }
 
 // What skipping a level means is not settled, so the skip button carries no action yet; the popup has no
@@ -96,7 +96,7 @@ void BuildSkipLevelPopup(Scene& scene, GameObject* canvas) {
     Button* close = PopupCards::CloseCross(scene, *card.card);
     SkipLevelPopup* popup = AttachPopup<SkipLevelPopup>(card);
     popup->skipWithAdsButton = skip;
-    CloseOnClick(close, popup);
+    OnClick(close, popup, &SkipLevelPopup::Close);
 }
 
 // A gold-rimmed ribbon over the machine naming the level reached, with a burst of coins.

@@ -21,6 +21,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/device/DataFolder.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SilentAudioDevice.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,6 +32,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -41,6 +45,7 @@
 #include "progression/LevelUpSparkles.h"
 #include "scenes/GameScene.h"
 #include "support/TempFolder.h"
+#include "ui/SoundManager.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -305,8 +310,11 @@ TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
 }
 
 // The shipped tables are in play from the first frame; a level-up shows its sign over the interface and its
-// sparks in the machine, and 3 seconds later the scene's own panel offers the level's reward.
+// sparks in the machine and plays the fanfare, and 3 seconds later the scene's own panel offers the level's
+// reward, paid by its Collect button with a click.
 TEST_F(GameSceneTest, ALevelUpCelebratesAndTheScenesPanelPaysTheShippedReward) {
+    SilentAudioDevice audio;
+    Audio::Install(audio);
     Start(0);
     LevelManager* levels = LevelManager::Instance();
     const std::vector<PlayfabLevelData>& table = PlayfabManager::Instance()->currentLevelData;
@@ -315,9 +323,11 @@ TEST_F(GameSceneTest, ALevelUpCelebratesAndTheScenesPanelPaysTheShippedReward) {
     LevelCompletedPanel* panel = UIManager::Instance()->panel_levelCompleted.Get();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->gameObject().activeSelf());
+    SoundManager* sound = SoundManager::Instance();
 
     levels->AddLevelPoints(table.front().XP);
     ASSERT_EQ(levels->currentLevel, 2);
+    EXPECT_TRUE(sound->audio_levelUp->isPlaying());
     GameObject* sign = levels->uiParent->transform().GetChild(levels->uiParent->transform().childCount() - 1);
     ASSERT_NE(sign->GetComponent<LevelUpSign>(), nullptr);
     GameObject* sparks = engine.scene().Find("LevelUpEffect");
@@ -333,9 +343,12 @@ TEST_F(GameSceneTest, ALevelUpCelebratesAndTheScenesPanelPaysTheShippedReward) {
     ASSERT_TRUE(panel->gameObject().activeSelf());
     EXPECT_EQ(panel->amount, table.front().Reward);
     const std::int32_t before = GameManager::Instance()->coins;
-    panel->Collect();
+    Button* collect = panel->gameObject().FindChild("Popup")->FindChild("PrimaryButton")->GetComponent<Button>();
+    collect->Click();
+    EXPECT_TRUE(sound->audio_Button->isPlaying());
     EXPECT_EQ(GameManager::Instance()->coins, before + table.front().Reward);
     EXPECT_FALSE(panel->gameObject().activeSelf());
+    Audio::Uninstall(audio);
 }
 
 }  // namespace
