@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameScenes.h"
+#include "backend/PlayfabManager.h"
 #include "machine/CoinLedger.h"
 #include "machine/GameManager.h"
 #include "persistence/DataManager.h"
@@ -134,6 +135,8 @@ TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {
 }
 
 TEST_F(GameHudTest, TheMusicPlaysFromAFirstRunAndTappedCoinsClinkOnLandingWhileTheBedIsSilent) {
+    // No level-up drops its reward among the counted coins.
+    PlayfabManager::Instance()->currentLevelData.clear();
     EXPECT_EQ(Started("background tune"), 1);
     Run(2.0f);
     EXPECT_EQ(Started("coin clink"), 0) << "the coins lying at start settle silently";
