@@ -158,6 +158,8 @@ void BuildTopBar(Scene& scene, GameObject* canvas, UIManager& ui) {
     UiBuilder::Fill(*bar, kPanelNavy, 20.0f);
     RectTransform* fill = UiBuilder::Cover(scene, "Fill", &bar->gameObject());
     UiBuilder::Fill(*fill, kGold, 20.0f);
+    // A rim over the fill, so that an empty bar still reads as a bar over the dark back panel.
+    UiBuilder::Fill(*UiBuilder::Cover(scene, "Rim", &bar->gameObject()), kGold, 20.0f)->outlineWidth = 4.0f;
     Slider* slider = bar->gameObject().AddComponent<Slider>();
     slider->fillRect = fill;
     ui.slider_Level = slider;
@@ -228,7 +230,7 @@ ToastChannel BuildToast(Scene& scene, GameObject* canvas, const char* name, floa
 
 void BuildToasts(Scene& scene, ToastMessage& toast) {
     GameObject* canvas = UiBuilder::CreateCanvas(scene, "ToastCanvas", 2);
-    const ToastChannel general = BuildToast(scene, canvas, "Toast", 260, glm::vec4(1.0f), 96, IconKind::Gem);
+    const ToastChannel general = BuildToast(scene, canvas, "Toast", 260, glm::vec4(1.0f), 80, IconKind::Gem);
     toast.toastMessage = general.text;
     toast.canvasGroup = general.group;
     toast.particle = general.burst;
