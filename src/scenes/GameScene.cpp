@@ -297,7 +297,7 @@ CoinWallController* BuildRisingWalls(Scene& scene, GameObject* cabinet) {
 void PlaceCoinBed(Scene& scene, const GameObject& coin, GameObject* container, int count) {
     constexpr float kSpacing = 0.52f;  // a coin's width and a little
     constexpr glm::vec2 kAreaMin{-2.3f, -2.2f};
-    constexpr glm::vec2 kAreaMax{2.3f, 6.2f};
+    constexpr glm::vec2 kAreaMax{2.3f, 5.6f};  // two coin widths behind the edge: a fresh bed does not spill
     constexpr int kTriesPerLayer = 3000;
     std::vector<glm::vec2> layer;
     for (int placed = 0, level = 0; placed < count; ++level) {
