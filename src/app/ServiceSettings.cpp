@@ -38,7 +38,6 @@ Status ReadAdverts(const Json& section, AdvertSettings& adverts) {
 Status ReadAnalytics(const Json& section, AnalyticsSettings& analytics) {
     analytics.endpoint = section.value("endpoint", analytics.endpoint);
     analytics.sdkKey = section.value("sdkKey", analytics.sdkKey);
-    analytics.applicationId = section.value("applicationId", analytics.applicationId);
     // Read signed, so that a negative count is refused rather than wrapped into a huge one.
     const auto pendingCap = section.value("pendingCap", static_cast<std::int64_t>(analytics.pendingCap));
     const auto historyCap = section.value("historyCap", static_cast<std::int64_t>(analytics.historyCap));
@@ -52,7 +51,6 @@ Status ReadAnalytics(const Json& section, AnalyticsSettings& analytics) {
     const std::string& endpoint = analytics.endpoint;
     if (!endpoint.empty() && !endpoint.starts_with("https://") && !endpoint.starts_with("http://"))
         return Fail(2, "analytics.endpoint must be an http or https address");
-    if (analytics.applicationId.empty()) return Fail(2, "analytics.applicationId must not be empty");
     if (!(analytics.firstRetrySeconds > 0.0f) || !(analytics.maxRetrySeconds >= analytics.firstRetrySeconds))
         return Fail(2, "analytics retries need 0 < firstRetrySeconds <= maxRetrySeconds");
     if (!(analytics.requestTimeoutSeconds > 0.0f)) return Fail(2, "analytics.requestTimeoutSeconds must be positive");

@@ -56,6 +56,7 @@ void AddAnalytics(Engine& engine, AnalyticsSettings settings) {
         return;
     }
     settings.appVersion = kGameVersion;
+    settings.applicationId = ApplicationId::Get();  // one identifier for the store listing and the reports
     engine.AddSystem(std::make_unique<DurableAnalytics>(*queueFile, std::move(settings)));
 }
 

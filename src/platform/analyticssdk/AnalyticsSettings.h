@@ -7,7 +7,7 @@
 struct AnalyticsSettings {
     std::string endpoint;  ///< base address of the server-to-server service; empty: send nothing
     std::string sdkKey;    ///< secret: never logged
-    std::string applicationId = "com.lanternbay.game";
+    std::string applicationId = "com.lanternbay.game";  ///< the "i" parameter; the game passes its ApplicationId
     std::string appVersion;
     std::size_t pendingCap = 1000;   ///< events kept waiting; beyond it the oldest is dropped
     std::size_t historyCap = 1000;   ///< sent and dropped events kept for operators to look at

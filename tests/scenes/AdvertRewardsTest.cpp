@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ads/AdCardPresenter.h"
+#include "ads/AdCardView.h"
+#include "ads/AdManager.h"
+#include "app/GameScenes.h"
+#include "persistence/DataManager.h"
+#include "platform/adsdk/LocalAdNetwork.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/device/DataFolder.h"
+#include "platform/device/MainThreadQueue.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/Preferences.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiResources.h"
+#include "platform/ui/UiSystem.h"
+#include "support/RecordingAnalytics.h"
+#include "support/RecordingAudioDevice.h"
+#include "support/TempFolder.h"
+#include "ui/ToastMessage.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kAdvertSeconds = 4.0f;
+
+// The game as the app runs it, with the embedded ad network and its card: the player taps a HUD advert button,
+// watches or skips the card, and the game pays or not.
+class AdvertRewardsTest : public testing::Test {
+protected:
+    AdvertRewardsTest() : preferences(PreferenceStore::OpenInMemory().value()) {
+        Preferences::Install(*preferences);
+        Audio::Install(audio);
+        DataFolder::Use(dataFolder.path());
+        Screen::SetSize(540, 960);
+        Random::InitState(7u);
+        auto source = std::make_unique<ScriptedInput>();
+        taps = source.get();
+        engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
+        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
+        engine.AddSystem(std::make_unique<MainThreadQueue>());
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.AddSystem(std::make_unique<TweenSystem>());
+        LocalAdNetworkSettings adverts;
+        adverts.fillRate = 1.0f;
+        adverts.advertSeconds = kAdvertSeconds;
+        adverts.revenuePerImpression = 0.02;
+        adverts.seed = 5;
+        auto presenter = std::make_unique<AdCardPresenter>();
+        card = presenter.get();
+        engine.AddSystem(std::make_unique<LocalAdNetwork>(adverts)).SetPresenter(std::move(presenter));
+        analytics = &engine.AddSystem(std::make_unique<RecordingAnalytics>());
+        engine.scene().CreateObject("Services")->AddComponent<AdManager>()->rewardedAdUnitId = "rewarded";
+        StartGameScenes(engine, GameSceneOptions{}, built);
+        Run(1.5f);  // the game scene is open and the first advert has filled
+    }
+    ~AdvertRewardsTest() override {
+        Audio::Uninstall(audio);
+        Preferences::Uninstall(*preferences);
+    }
+
+    void Run(float seconds) {
+        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) engine.Frame(kFrame);
+    }
+    void Tap(const GameObject& object) {
+        const auto corners = object.GetComponent<RectTransform>()->CanvasCorners();
+        const float scale = object.GetComponentInParent<Canvas>()->scaleFactor();
+        taps->Tap((corners[0] + corners[2]) * 0.5f * scale);
+        Run(kFrame * 3);  // the click, then the events it posted
+    }
+    void TapHudButton(const char* name) {
+        GameObject* button = engine.scene().Find("HudCanvas")->FindChild(name);
+        ASSERT_NE(button, nullptr) << name;
+        Tap(*button);
+        ASSERT_NE(card->view(), nullptr);
+        ASSERT_TRUE(card->view()->isShown()) << "the advert opened";
+    }
+    void CloseCard() { Tap(card->view()->closeButton()->gameObject()); }
+    int BigCoins() const {
+        int count = 0;
+        for (const GameObject* coin : built.coinContainer->transform().children()) count += coin->CompareTag("BigCoin");
+        return count;
+    }
+
+    TempFolder dataFolder;
+    std::unique_ptr<PreferenceStore> preferences;
+    RecordingAudioDevice audio;
+    GameSceneObjects built;
+    Engine engine;
+    ScriptedInput* taps = nullptr;
+    AdCardPresenter* card = nullptr;
+    RecordingAnalytics* analytics = nullptr;
+};
+
+TEST_F(AdvertRewardsTest, WatchingTheFreeBillsAdvertPaysOneOrTwoGemsWithItsToast) {
+    const std::int32_t gems = DataManager::Instance()->gems;
+    TapHudButton("FreeDollarButton");
+    Run(kAdvertSeconds / 2);
+    EXPECT_EQ(DataManager::Instance()->gems, gems) << "nothing before the end of the advert";
+    Run(kAdvertSeconds / 2 + 0.2f);
+    CloseCard();
+    const std::int32_t earned = DataManager::Instance()->gems - gems;
+    EXPECT_TRUE(earned == 1 || earned == 2) << earned;
+    EXPECT_EQ(UIManager::Instance()->txt_Gems->text, std::to_string(gems + earned));
+    EXPECT_EQ(ToastMessage::Instance()->toastMessage->text, "Earned +" + std::to_string(earned) + " Dollars!");
+    ASSERT_EQ(analytics->revenues.size(), 1u);
+    EXPECT_DOUBLE_EQ(analytics->revenues[0].revenue, 0.02);
+}
+
+TEST_F(AdvertRewardsTest, SkippingTheGiantCoinAdvertDropsNothingAndWatchingTheNextDropsOne) {
+    const int before = BigCoins();
+    TapHudButton("GiantCoinButton");
+    Run(1.0f);
+    CloseCard();
+    Run(kAdvertSeconds);
+    EXPECT_EQ(BigCoins(), before);
+
+    Run(1.5f);  // the next advert fills
+    TapHudButton("GiantCoinButton");
+    Run(kAdvertSeconds + 0.2f);
+    EXPECT_EQ(BigCoins(), before + 1);
+    CloseCard();
+    Run(1.0f);
+    EXPECT_EQ(BigCoins(), before + 1) << "closing a finished card pays nothing more";
+}
+
+}  // namespace
