@@ -26,7 +26,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->needs(screenshot);
     screenshot->excludes("--headless");
     app.add_option("--advert-at", options.advertAt,
-                   "Open a rewarded advert at this game second (or once one is ready), to see the advert card; it pays nothing")
+                   "Open a rewarded advert this many game seconds after the game scene opens (or once one is ready), to see the advert card; it pays nothing")
         ->check(CLI::NonNegativeNumber);
     std::vector<std::string> taps;
     app.add_option("--tap", taps,

@@ -7,6 +7,7 @@
 #include "ads/AdCardView.h"
 #include "ads/AdManager.h"
 #include "app/GameScenes.h"
+#include "backend/PlayfabManager.h"
 #include "persistence/DataManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/audio/Audio.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
+#include "progression/LevelManager.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingAudioDevice.h"
 #include "support/TempFolder.h"
@@ -68,7 +70,11 @@ protected:
         analytics = &engine.AddSystem(std::make_unique<RecordingAnalytics>());
         engine.scene().CreateObject("Services")->AddComponent<AdManager>()->rewardedAdUnitId = "rewarded";
         StartGameScenes(engine, GameSceneOptions{}, built);
-        Run(1.5f);  // the game scene is open and the first advert has filled
+        Run(kFrame * 2);  // the start-up scene opens the game scene, which starts
+        // Out of reach, so that no level-completed panel comes over the HUD's buttons.
+        PlayfabManager::Instance()->currentLevelData = {{1, 50, 1000000}, {2, 60, 2000000}};
+        LevelManager::Instance()->GetLevelXP();
+        Run(1.5f);  // the first advert fills
     }
     ~AdvertRewardsTest() override {
         Audio::Uninstall(audio);
