@@ -42,13 +42,21 @@ TEST_F(ServiceSettingsTest, TheStoreSectionSetsTheApplicationAndTheDocuments) {
     EXPECT_EQ(settings.store.documents.terms, StoreSettings{}.documents.terms);
 }
 
-TEST_F(ServiceSettingsTest, TheShippedFileHoldsTheStoreDefaults) {
+TEST_F(ServiceSettingsTest, TheShippedFileHoldsTheDefaultsAndNoKeys) {
     const char* root = std::getenv("LB_SOURCE_DIR");
     ASSERT_TRUE(settings.ReadFile(std::filesystem::path(root ? root : ".") / "config" / "settings.json"));
     const StoreSettings defaults;
     EXPECT_EQ(settings.store.applicationId, defaults.applicationId);
     EXPECT_EQ(settings.store.documents.terms, defaults.documents.terms);
     EXPECT_EQ(settings.store.documents.privacy, defaults.documents.privacy);
+    const LocalAdNetworkSettings network;
+    EXPECT_EQ(settings.adverts.rewardedAdUnitId, AdvertSettings{}.rewardedAdUnitId);
+    EXPECT_FLOAT_EQ(settings.adverts.localNetwork.fillRate, network.fillRate);
+    EXPECT_FLOAT_EQ(settings.adverts.localNetwork.advertSeconds, network.advertSeconds);
+    EXPECT_DOUBLE_EQ(settings.adverts.localNetwork.revenuePerImpression, network.revenuePerImpression);
+    EXPECT_TRUE(settings.adverts.sdkKey.empty() && settings.analytics.sdkKey.empty()) << "keys are not shipped";
+    EXPECT_TRUE(settings.analytics.endpoint.empty());
+    EXPECT_EQ(settings.analytics.pendingCap, AnalyticsSettings{}.pendingCap);
 }
 
 TEST_F(ServiceSettingsTest, AFileWithoutTheSectionsKeepsTheDefaults) {
