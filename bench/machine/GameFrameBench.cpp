@@ -17,6 +17,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
@@ -72,6 +73,7 @@ void BM_GameFrame(benchmark::State& state) {
             Engine engine;
             engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
             engine.AddSystem(std::make_unique<PhysicsWorld>());
+            engine.AddSystem(std::make_unique<TweenSystem>());  // level-ups run delayed calls, as in the game
             GameSceneOptions options;
             options.coinCount = coinCount;
             StartGameScenes(engine, options, built);
