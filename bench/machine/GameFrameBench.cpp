@@ -7,27 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameScenes.h"
-#include "machine/GameManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/device/DataFolder.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/storage/Preferences.h"
 #include "scenes/GameScene.h"
+#include "support/BenchGame.h"
 #include "support/FrameTimes.h"
-#include "support/TempFolder.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 300;
 constexpr int kTimedFrames = 600;
 
@@ -58,35 +46,21 @@ CoinCensus CountCoins(const GameObject& container) {
 void BM_GameFrame(benchmark::State& state) {
     const int coinCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        // A first run every iteration: preferences in memory, no data file, the default wallet, no taps.
-        const std::unique_ptr<PreferenceStore> preferences = PreferenceStore::OpenInMemory().value();
-        Preferences::Install(*preferences);
-        const TempFolder dataFolder;
-        DataFolder::Use(dataFolder.path());
-        Screen::SetSize(540, 960);
-        Random::InitState(20261223u);
-        GameSceneObjects built;
         FrameTimes times(kTimedFrames);
         CoinCensus census;
         double awakeShareMean = 0.0;  // over the timed frames: the pusher wakes the pile in waves
         {
-            Engine engine;
-            engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
-            engine.AddSystem(std::make_unique<PhysicsWorld>());
-            engine.AddSystem(std::make_unique<TweenSystem>());  // level-ups run delayed calls, as in the game
-            GameSceneOptions options;
-            options.coinCount = coinCount;
-            StartGameScenes(engine, options, built);
-            for (int frame = 0; frame < kSettleFrames; ++frame) engine.Frame(kFrame);
+            BenchGame game(coinCount);
+            for (int frame = 0; frame < kSettleFrames; ++frame) game.Frame();
             const PhysicsWorld& physics = *PhysicsWorld::Current();
             double awakeShares = 0.0;
             for (int frame = 0; frame < kTimedFrames; ++frame) {
-                times.Time([&engine] { engine.Frame(kFrame); });
+                times.Time([&game] { game.Frame(); });
                 const PhysicsStats stats = physics.stats();
                 awakeShares += stats.bodies ? static_cast<double>(stats.awakeBodies) / stats.bodies : 0.0;
             }
             awakeShareMean = awakeShares / kTimedFrames;
-            if (const GameObject* coins = built.coinContainer.Get()) census = CountCoins(*coins);
+            if (const GameObject* coins = game.objects().coinContainer.Get()) census = CountCoins(*coins);
         }
         times.Report(state);
         state.counters["onPlayfield"] = census.onPlayfield;

@@ -7,56 +7,35 @@
 #include <memory>
 #include <optional>
 
-#include "app/GameScenes.h"
 #include "machine/GameManager.h"
 #include "machine/VehicleSpawner.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
 #include "platform/device/DataFolder.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/storage/Preferences.h"
+#include "support/BenchGame.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kVehicles = 20;
 
 /// The game scene of a first run with N coins in the bed and 20 vehicles, on its own data folder, `settleFrames`
 /// frames after its start-up step.
 class SnapshotMachine {
 public:
-    SnapshotMachine(int coins, int settleFrames) : preferences(PreferenceStore::OpenInMemory().value()) {
-        Preferences::Install(*preferences);
-        DataFolder::Use(folder.path());
-        Screen::SetSize(540, 960);
-        Random::InitState(20261223u);
-        engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<ScriptedInput>()));
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        GameSceneOptions options;
-        options.coinCount = coins;
-        StartGameScenes(engine, options, built);
-        engine.Frame(kFrame);  // the start-up scene opens the game scene
-        engine.Frame(kFrame);  // the start-up step: a first run, nothing to restore
+    SnapshotMachine(int coins, int settleFrames) : game(coins) {
+        game.Frame();  // the start-up scene opens the game scene
+        game.Frame();  // the start-up step: a first run, nothing to restore
         VehicleSpawner* vehicles = GameManager::Instance()->vehicle.Get();
         for (int i = 0; i < kVehicles; ++i) {
             const GameObject& car = *vehicles->all_Vehicles[static_cast<std::size_t>(i)].Get();
             Instantiate(car, {-2.0f + 0.2f * static_cast<float>(i), 1.0f, 1.0f}, car.transform().rotation(),
                         &vehicles->gameObject());
         }
-        for (int frame = 0; frame < settleFrames; ++frame) engine.Frame(kFrame);
+        for (int frame = 0; frame < settleFrames; ++frame) game.Frame();
     }
-    SnapshotMachine(const SnapshotMachine&) = delete;
-    SnapshotMachine& operator=(const SnapshotMachine&) = delete;
-    ~SnapshotMachine() { Preferences::Uninstall(*preferences); }
 
     static void Save() {
         SaveManager* saver = SaveManager::Instance();
@@ -66,10 +45,7 @@ public:
     }
 
 private:
-    TempFolder folder;
-    std::unique_ptr<PreferenceStore> preferences;
-    GameSceneObjects built;
-    Engine engine;
+    BenchGame game;
 };
 
 // A second of play, so the coins lie where the pusher and gravity put them.
