@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/AdCardPresenter.h"
+#include "scenes/AdCardPresenter.h"
 #include "ads/AdManager.h"
 #include "analytics/CPI.h"
 #include "analytics/SingularManager.h"

@@ -1,7 +1,7 @@
-#include "ads/AdCardPresenter.h"
+#include "scenes/AdCardPresenter.h"
 
-#include "ads/AdCardView.h"
 #include "platform/core/Engine.h"
+#include "scenes/AdCardView.h"
 
 void AdCardPresenter::Open(const AdCard& advert) {
     if (!card) card = AdCardView::Create(Engine::Current().scene());

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdCardPresenter.h"
-#include "ads/AdCardView.h"
+#include "scenes/AdCardPresenter.h"
+#include "scenes/AdCardView.h"
 #include "ads/AdManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/core/Engine.h"
