@@ -165,28 +165,30 @@ void BuildTopBar(Scene& scene, GameObject* canvas, UIManager& ui) {
     ui.slider_Level = slider;
 }
 
-GameObject* BuildSideButton(Scene& scene, GameObject* canvas, const SideButton& spec, int slot,
+GameObject* BuildSideButton(Scene& scene, GameObject* canvas, const SideButton& sideButton, int slot,
                             const Handle<UIManager>& ui) {
-    const glm::vec2 anchor{spec.right ? 1.0f : 0.0f, 1.0f};
-    const glm::vec2 position{spec.right ? -kSideInset : kSideInset, kFirstSideButtonY - kSideButtonStep * slot};
-    RectTransform* disc = UiBuilder::Element(scene, spec.name, canvas, anchor, position, glm::vec2(kSideButtonSize));
-    UiBuilder::Icon(*disc, IconKind::Circle, spec.color);
+    const glm::vec2 anchor{sideButton.right ? 1.0f : 0.0f, 1.0f};
+    const glm::vec2 position{sideButton.right ? -kSideInset : kSideInset, kFirstSideButtonY - kSideButtonStep * slot};
+    RectTransform* disc =
+        UiBuilder::Element(scene, sideButton.name, canvas, anchor, position, glm::vec2(kSideButtonSize));
+    UiBuilder::Icon(*disc, IconKind::Circle, sideButton.color);
     GameObject* discObject = &disc->gameObject();
-    if (spec.icon != IconKind::None) {
-        UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", discObject, kCentre, {0, 0}, {96, 96}), spec.icon);
+    if (sideButton.icon != IconKind::None) {
+        UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", discObject, kCentre, {0, 0}, {96, 96}), sideButton.icon);
     } else {
-        UiBuilder::Label(*UiBuilder::Cover(scene, "Glyph", discObject), spec.glyph, 76)->color = spec.glyphColor;
+        UiBuilder::Label(*UiBuilder::Cover(scene, "Glyph", discObject), sideButton.glyph, 76)->color =
+            sideButton.glyphColor;
     }
-    if (!spec.panel) {
+    if (!sideButton.panel) {
         RectTransform* badge = UiBuilder::Element(scene, "AdvertBadge", discObject, {1.0f, 1.0f}, {-14, -14}, {64, 64});
         UiBuilder::Icon(*badge, IconKind::Circle);
         UiBuilder::Icon(*UiBuilder::Element(scene, "Play", &badge->gameObject(), kCentre, {3, 0}, {34, 34}),
                         IconKind::Play, kAdvertOrange);
     }
     Text* caption = UiBuilder::Label(
-        *UiBuilder::Element(scene, "Caption", discObject, {0.5f, 0.0f}, {0, -22}, {230, 48}), spec.caption, 34);
+        *UiBuilder::Element(scene, "Caption", discObject, {0.5f, 0.0f}, {0, -22}, {230, 48}), sideButton.caption, 34);
     caption->wrap = false;
-    const Click click = spec.click;
+    const Click click = sideButton.click;
     discObject->AddComponent<Button>()->AddListener([ui, click] {
         if (UIManager* hud = ui.Get()) (hud->*click)();
     });
@@ -196,10 +198,10 @@ GameObject* BuildSideButton(Scene& scene, GameObject* canvas, const SideButton& 
 void BuildSideButtons(Scene& scene, GameObject* canvas, UIManager& ui) {
     const Handle<UIManager> handle(&ui);
     std::array<int, 2> slots{0, 0};  // left, right
-    for (const SideButton& spec : kSideButtons) {
-        if (spec.panel && !(ui.*spec.panel).Get()) continue;
-        int& slot = slots[spec.right ? 1 : 0];
-        ui.animationObjects.emplace_back(BuildSideButton(scene, canvas, spec, slot++, handle));
+    for (const SideButton& sideButton : kSideButtons) {
+        if (sideButton.panel && !(ui.*sideButton.panel).Get()) continue;
+        int& slot = slots[sideButton.right ? 1 : 0];
+        ui.animationObjects.emplace_back(BuildSideButton(scene, canvas, sideButton, slot++, handle));
     }
 }
 
