@@ -11,8 +11,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/GameScene.h"
-#include "support/BenchGame.h"
 #include "support/FrameTimes.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -50,7 +50,10 @@ void BM_GameFrame(benchmark::State& state) {
         CoinCensus census;
         double awakeShareMean = 0.0;  // over the timed frames: the pusher wakes the pile in waves
         {
-            BenchGame game(coinCount);
+            GameHarness game;
+            GameSceneOptions options;
+            options.coinCount = coinCount;
+            game.StartScenes(options);
             for (int frame = 0; frame < kSettleFrames; ++frame) game.Frame();
             const PhysicsWorld& physics = *PhysicsWorld::Current();
             double awakeShares = 0.0;

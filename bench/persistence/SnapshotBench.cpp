@@ -14,7 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/device/DataFolder.h"
-#include "support/BenchGame.h"
+#include "support/GameHarness.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -25,7 +25,10 @@ constexpr int kVehicles = 20;
 /// frames after its start-up step.
 class SnapshotMachine {
 public:
-    SnapshotMachine(int coins, int settleFrames) : game(coins) {
+    SnapshotMachine(int coins, int settleFrames) {
+        GameSceneOptions options;
+        options.coinCount = coins;
+        game.StartScenes(options);
         game.Frame();  // the start-up scene opens the game scene
         game.Frame();  // the start-up step: a first run, nothing to restore
         VehicleSpawner* vehicles = GameManager::Instance()->vehicle.Get();
@@ -45,7 +48,7 @@ public:
     }
 
 private:
-    BenchGame game;
+    GameHarness game;
 };
 
 // A second of play, so the coins lie where the pusher and gravity put them.

@@ -3,62 +3,38 @@
 #include <memory>
 #include <string>
 
-#include "scenes/AdCardPresenter.h"
-#include "scenes/AdCardView.h"
 #include "ads/AdManager.h"
-#include "app/GameScenes.h"
 #include "backend/PlayfabManager.h"
 #include "persistence/DataManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/audio/Audio.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
-#include "platform/device/DataFolder.h"
 #include "platform/device/MainThreadQueue.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/storage/Preferences.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiSystem.h"
 #include "progression/LevelManager.h"
+#include "scenes/AdCardPresenter.h"
+#include "scenes/AdCardView.h"
+#include "support/GameHarness.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingAudioDevice.h"
-#include "support/TempFolder.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kAdvertSeconds = 4.0f;
 
 // The game as the app runs it, with the embedded ad network and its card: the player taps a HUD advert button,
 // watches or skips the card, and the game pays or not.
 class AdvertRewardsTest : public testing::Test {
 protected:
-    AdvertRewardsTest() : preferences(PreferenceStore::OpenInMemory().value()) {
-        Preferences::Install(*preferences);
+    AdvertRewardsTest() : game(7u) {
         Audio::Install(audio);
-        DataFolder::Use(dataFolder.path());
-        Screen::SetSize(540, 960);
-        Random::InitState(7u);
-        auto source = std::make_unique<ScriptedInput>();
-        taps = source.get();
-        engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
-        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-        engine.AddSystem(std::make_unique<MainThreadQueue>());
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        engine.AddSystem(std::make_unique<TweenSystem>());
+        game.engine().AddSystem(std::make_unique<MainThreadQueue>());
         LocalAdNetworkSettings adverts;
         adverts.fillRate = 1.0f;
         adverts.advertSeconds = kAdvertSeconds;
@@ -66,32 +42,27 @@ protected:
         adverts.seed = 5;
         auto presenter = std::make_unique<AdCardPresenter>();
         card = presenter.get();
-        engine.AddSystem(std::make_unique<LocalAdNetwork>(adverts)).SetPresenter(std::move(presenter));
-        analytics = &engine.AddSystem(std::make_unique<RecordingAnalytics>());
-        engine.scene().CreateObject("Services")->AddComponent<AdManager>()->rewardedAdUnitId = "rewarded";
-        StartGameScenes(engine, GameSceneOptions{}, built);
-        Run(kFrame * 2);  // the start-up scene opens the game scene, which starts
+        game.engine().AddSystem(std::make_unique<LocalAdNetwork>(adverts)).SetPresenter(std::move(presenter));
+        analytics = &game.engine().AddSystem(std::make_unique<RecordingAnalytics>());
+        game.engine().scene().CreateObject("Services")->AddComponent<AdManager>()->rewardedAdUnitId = "rewarded";
+        game.StartScenes();
+        Run(GameHarness::kFrame * 2);  // the start-up scene opens the game scene, which starts
         // Out of reach, so that no level-completed panel comes over the HUD's buttons.
         PlayfabManager::Instance()->currentLevelData = {{1, 50, 1000000}, {2, 60, 2000000}};
         LevelManager::Instance()->GetLevelXP();
         Run(1.5f);  // the first advert fills
     }
-    ~AdvertRewardsTest() override {
-        Audio::Uninstall(audio);
-        Preferences::Uninstall(*preferences);
-    }
+    ~AdvertRewardsTest() override { Audio::Uninstall(audio); }
 
-    void Run(float seconds) {
-        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) engine.Frame(kFrame);
-    }
+    void Run(float seconds) { game.Run(seconds); }
     void Tap(const GameObject& object) {
         const auto corners = object.GetComponent<RectTransform>()->CanvasCorners();
         const float scale = object.GetComponentInParent<Canvas>()->scaleFactor();
-        taps->Tap((corners[0] + corners[2]) * 0.5f * scale);
-        Run(kFrame * 3);  // the click, then the events it posted
+        game.taps().Tap((corners[0] + corners[2]) * 0.5f * scale);
+        Run(GameHarness::kFrame * 3);  // the click, then the events it posted
     }
     void TapHudButton(const char* name) {
-        GameObject* button = engine.scene().Find("HudCanvas")->FindChild(name);
+        GameObject* button = game.engine().scene().Find("HudCanvas")->FindChild(name);
         ASSERT_NE(button, nullptr) << name;
         Tap(*button);
         ASSERT_NE(card->view(), nullptr);
@@ -100,16 +71,13 @@ protected:
     void CloseCard() { Tap(card->view()->closeButton()->gameObject()); }
     int BigCoins() const {
         int count = 0;
-        for (const GameObject* coin : built.coinContainer->transform().children()) count += coin->CompareTag("BigCoin");
+        for (const GameObject* coin : game.objects().coinContainer->transform().children())
+            count += coin->CompareTag("BigCoin");
         return count;
     }
 
-    TempFolder dataFolder;
-    std::unique_ptr<PreferenceStore> preferences;
-    RecordingAudioDevice audio;
-    GameSceneObjects built;
-    Engine engine;
-    ScriptedInput* taps = nullptr;
+    RecordingAudioDevice audio;  // before the game: its sources stop their voices as the scene goes
+    GameHarness game;
     AdCardPresenter* card = nullptr;
     RecordingAnalytics* analytics = nullptr;
 };

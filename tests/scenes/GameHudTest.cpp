@@ -4,72 +4,43 @@
 #include <set>
 #include <string>
 
-#include "app/GameScenes.h"
 #include "backend/PlayfabManager.h"
 #include "machine/CoinLedger.h"
 #include "machine/GameManager.h"
 #include "persistence/DataManager.h"
 #include "platform/audio/Audio.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
-#include "platform/device/DataFolder.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
+#include "support/GameHarness.h"
 #include "support/RecordingAudioDevice.h"
-#include "support/TempFolder.h"
 #include "ui/Settings.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // The game scene with its interface, as the app runs it on a 540x960 screen, on a first run; sounds go to a
 // recording device and taps through the scripted input reach the interface first.
 class GameHudTest : public testing::Test {
 protected:
-    GameHudTest() : preferences(PreferenceStore::OpenInMemory().value()) {
-        Preferences::Install(*preferences);
+    GameHudTest() : game(7u) {
         Audio::Install(audio);
-        DataFolder::Use(dataFolder.path());  // the data store's file stays out of the player's folder
-        Screen::SetSize(540, 960);
-        Random::InitState(7u);
-        auto source = std::make_unique<ScriptedInput>();
-        taps = source.get();
-        engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
-        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        engine.AddSystem(std::make_unique<TweenSystem>());
-        StartGameScenes(engine, GameSceneOptions{}, built);
+        game.StartScenes();
         Frame();  // the start-up scene opens the game scene
         Frame();  // the game scene's start-up steps
     }
-    ~GameHudTest() override {
-        Audio::Uninstall(audio);
-        Preferences::Uninstall(*preferences);
-    }
+    ~GameHudTest() override { Audio::Uninstall(audio); }
 
-    void Frame() { engine.Frame(kFrame); }
-    void Run(float seconds) {
-        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
-    }
+    void Frame() { game.Frame(); }
+    void Run(float seconds) { game.Run(seconds); }
     UIManager& ui() { return *UIManager::Instance(); }
-    GameObject* HudCanvas() { return engine.scene().Find("HudCanvas"); }
+    GameObject* HudCanvas() { return game.engine().scene().Find("HudCanvas"); }
 
     /// Taps the middle of the element named `name` under `parent`, as a player's finger would.
     void TapElement(GameObject& parent, const char* name) {
@@ -77,21 +48,17 @@ protected:
         ASSERT_NE(object, nullptr) << name;
         const auto corners = object->GetComponent<RectTransform>()->CanvasCorners();
         const float scale = object->GetComponentInParent<Canvas>()->scaleFactor();
-        taps->Tap((corners[0] + corners[2]) * 0.5f * scale);
+        game.taps().Tap((corners[0] + corners[2]) * 0.5f * scale);
         Frame();
     }
     int Started(const std::string& prefix) const {
         return static_cast<int>(std::count_if(audio.started.begin(), audio.started.end(),
                                               [&prefix](const std::string& clip) { return clip.starts_with(prefix); }));
     }
-    int CoinsOnPlayfield() const { return static_cast<int>(built.coinContainer->transform().childCount()); }
+    int CoinsOnPlayfield() const { return static_cast<int>(game.objects().coinContainer->transform().childCount()); }
 
-    TempFolder dataFolder;
-    std::unique_ptr<PreferenceStore> preferences;
-    RecordingAudioDevice audio;
-    GameSceneObjects built;
-    Engine engine;
-    ScriptedInput* taps = nullptr;
+    RecordingAudioDevice audio;  // before the game: its sources stop their voices as the scene goes
+    GameHarness game;
 };
 
 TEST_F(GameHudTest, TheTopBarShowsTheWalletGemsLevelAndCountdown) {
@@ -142,13 +109,13 @@ TEST_F(GameHudTest, TheMusicPlaysFromAFirstRunAndTappedCoinsClinkOnLandingWhileT
     EXPECT_EQ(Started("coin clink"), 0) << "the coins lying at start settle silently";
     const glm::vec3 spot = Camera::main()->WorldToScreenPoint({0.0f, 0.0f, 2.0f});
     const std::int64_t made = CoinLedger::Instance()->coinsCreated;
-    taps->Tap({spot.x, spot.y});
+    game.taps().Tap({spot.x, spot.y});
     Run(2.0f);
     EXPECT_EQ(CoinLedger::Instance()->coinsCreated, made + 1) << "the tap dropped a coin";
     EXPECT_EQ(Started("coin clink"), 1);
 
     DataManager::Instance()->soundValue = 0;
-    taps->Tap({spot.x, spot.y});
+    game.taps().Tap({spot.x, spot.y});
     Run(2.0f);
     EXPECT_EQ(CoinLedger::Instance()->coinsCreated, made + 2);
     EXPECT_EQ(Started("coin clink"), 1) << "silent with sound off";

@@ -15,80 +15,50 @@
 #include "machine/GameManager.h"
 #include "machine/Mover.h"
 #include "machine/VehicleSpawner.h"
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Screen.h"
-#include "platform/device/DataFolder.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioDevice.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/storage/Preferences.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
-#include "platform/ui/UiResources.h"
-#include "platform/ui/UiSystem.h"
 #include "progression/LevelCompletedPanel.h"
 #include "progression/LevelManager.h"
 #include "progression/LevelUpSign.h"
 #include "progression/LevelUpSparkles.h"
 #include "scenes/GameScene.h"
-#include "support/TempFolder.h"
+#include "support/GameHarness.h"
 #include "ui/SoundManager.h"
 #include "ui/UIManager.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = GameHarness::kFrame;
 
 // The game as the headless app runs it: physics, tweens, scripted input, the start-up and game scenes,
 // preferences in memory and the data file in a fresh folder (so every test is a first run).
 class GameSceneTest : public testing::Test {
 protected:
-    GameSceneTest() : preferences(PreferenceStore::OpenInMemory().value()) {
-        Preferences::Install(*preferences);
-        DataFolder::Use(dataFolder.path());
-    }
-
     void Start(int coinCount, std::int32_t openingBalance = 100) {
-        Screen::SetSize(540, 960);
-        Random::InitState(20261223u);
         GameSceneOptions options;
         options.coinCount = coinCount;
         options.openingBalance = openingBalance;
-        auto source = std::make_unique<ScriptedInput>();
-        taps = source.get();
-        engine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
-        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        engine.AddSystem(std::make_unique<TweenSystem>());
-        StartGameScenes(engine, options, built);
+        game.StartScenes(options);
         Frame();  // the start-up scene opens the game scene at the end of its frame
         ASSERT_NE(GameManager::Instance(), nullptr);
         Frame();  // the game scene's start-up step
     }
-    void Frame() { engine.Frame(kFrame); }
-    void Run(float seconds) {
-        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
-    }
-    GameObject& Coins() { return *built.coinContainer.Get(); }
+    void Frame() { game.Frame(); }
+    void Run(float seconds) { game.Run(seconds); }
+    GameObject& Coins() { return *game.objects().coinContainer.Get(); }
 
-    TempFolder dataFolder;
-    std::unique_ptr<PreferenceStore> preferences;
-    GameSceneObjects built;
-    Engine engine;
-    ScriptedInput* taps = nullptr;
+    GameHarness game;
 };
 
 // Axis tilted more than 60 degrees from vertical: standing on its rim (a coin lying upside down is flat).
@@ -133,7 +103,7 @@ TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfP
     CoinParent* coinHandler = GameManager::Instance()->coinHandler.Get();
     coinHandler->minTimToSpawn = coinHandler->timeToSpawnDiffCoin = 8.0f;
     coinHandler->maxTimToSpawn = 12.0f;
-    Autoplayer autoplayer(*taps, 2.0);
+    Autoplayer autoplayer(game.taps(), 2.0);
     Escapes escapes;
     for (int second = 0; second < 150; ++second) {
         // Every bonus action that moves the pile, several times over, on top of the timed power coins.
@@ -146,13 +116,13 @@ TEST_F(GameSceneTest, EveryCoinEverMadeIsOnThePlayfieldPaidOrLostAfterMinutesOfP
             autoplayer.BeforeFrame(kFrame);
             Frame();
             if (frame % 10 == 0) {
-                escapes.Look(built.coinContainer);
-                escapes.Look(built.vehicleContainer);
+                escapes.Look(game.objects().coinContainer);
+                escapes.Look(game.objects().vehicleContainer);
             }
         }
     }
     const CoinLedger& ledger = *CoinLedger::Instance();
-    const MachineCensus census = TakeCensus(built);
+    const MachineCensus census = TakeCensus(game.objects());
     EXPECT_EQ(ledger.handledTwice, 0) << "no object was taken by two collectors";
     EXPECT_EQ(census.coinsCreated, census.coinsOnPlayfield + census.coinsPaid + census.coinsLost);
     EXPECT_EQ(ledger.vehiclesCreated, census.vehiclesOnPlayfield + ledger.vehiclesPaid + ledger.vehiclesLost);
@@ -194,7 +164,7 @@ TEST_F(GameSceneTest, DefaultBedSettlesFlatWithNothingThroughTheFloor) {
 
 TEST_F(GameSceneTest, PusherRunsFromTheStartOfTheSceneBetweenItsEnds) {
     Start(0);
-    GameObject* pusher = built.pusher.Get();
+    GameObject* pusher = game.objects().pusher.Get();
     EXPECT_TRUE(pusher->activeSelf()) << "first run: no snapshot to wait for";
     const Mover* mover = pusher->GetComponent<Mover>();
     float lowest = 1e9f;
@@ -226,7 +196,7 @@ TEST_P(TapCorners, CameraSeesTheDropAreaAndATapThereDropsACoinOnTheSpot) {
     EXPECT_GE(screen.y, 0.0f);
     EXPECT_LE(screen.y, static_cast<float>(Screen::height()));
     const std::int32_t before = GameManager::Instance()->coins;
-    taps->Tap({screen.x, screen.y});
+    game.taps().Tap({screen.x, screen.y});
     Frame();
     ASSERT_EQ(Coins().transform().childCount(), 1);
     const glm::vec3 placed = Coins().transform().GetChild(0)->transform().position();
@@ -250,21 +220,21 @@ TEST_F(GameSceneTest, PressOnAPanelOverThePlayfieldDropsNothingWhilePressesBesid
     const glm::vec3 under = camera->WorldToScreenPoint({0, 0, 3.0f});
     const glm::vec3 beside = camera->WorldToScreenPoint({0, 0, 5.5f});
     // A popup of the game scene's interface lying over the middle of the playfield (canvas units are two pixels).
-    GameObject* canvasObject = engine.scene().CreateObject("Canvas");
+    GameObject* canvasObject = game.engine().scene().CreateObject("Canvas");
     canvasObject->AddComponent<RectTransform>();
     canvasObject->AddComponent<Canvas>();
-    GameObject* popup = engine.scene().CreateObject("Popup", canvasObject);
+    GameObject* popup = game.engine().scene().CreateObject("Popup", canvasObject);
     auto* rect = popup->AddComponent<RectTransform>();
     rect->anchoredPosition = glm::vec2(under.x, under.y) * 2.0f - glm::vec2(540.0f, 960.0f);
     rect->sizeDelta = {600.0f, 120.0f};
     popup->AddComponent<UiImage>();
     ASSERT_GT(std::abs(beside.y - under.y), 60.0f) << "the second press lies outside the popup";
 
-    taps->Tap({under.x, under.y});
+    game.taps().Tap({under.x, under.y});
     Frame();
     EXPECT_EQ(Coins().transform().childCount(), 0);
     EXPECT_EQ(GameManager::Instance()->coins, 100);
-    taps->Tap({beside.x, beside.y});
+    game.taps().Tap({beside.x, beside.y});
     Frame();
     EXPECT_EQ(Coins().transform().childCount(), 1);
     EXPECT_EQ(GameManager::Instance()->coins, 99);
@@ -272,7 +242,7 @@ TEST_F(GameSceneTest, PressOnAPanelOverThePlayfieldDropsNothingWhilePressesBesid
 
 TEST_F(GameSceneTest, PreviewRaisesTheWallsAndStartsOneFreeShowerAtItsSeconds) {
     Start(0);
-    MachinePreview* preview = engine.scene().CreateObject("Preview")->AddComponent<MachinePreview>();
+    MachinePreview* preview = game.engine().scene().CreateObject("Preview")->AddComponent<MachinePreview>();
     preview->wallsAt = 0.5;
     preview->showerAt = 1.0;
     const std::vector<Handle<CoinWall>>& walls = GameManager::Instance()->coinWall->all_CoinWalls;
@@ -298,8 +268,8 @@ TEST_F(GameSceneTest, RaisedWallsCloseTheGuttersUntilTheySink) {
     GameObject* coinTemplate = GameManager::Instance()->dozer->coin.Get();
     for (const float side : {-1.0f, 1.0f}) {
         for (int i = 0; i < 5; ++i) {
-            GameObject* coin = engine.scene().Instantiate(*coinTemplate, {side * 2.2f, 0.1f, 4.6f + 0.4f * i},
-                                                          coinTemplate->transform().rotation(), &Coins());
+            GameObject* coin = game.engine().scene().Instantiate(*coinTemplate, {side * 2.2f, 0.1f, 4.6f + 0.4f * i},
+                                                                 coinTemplate->transform().rotation(), &Coins());
             coin->GetComponent<Rigidbody>()->SetVelocity({side * 3.0f, 0, 0});
         }
     }
@@ -330,7 +300,7 @@ TEST_F(GameSceneTest, ALevelUpCelebratesAndTheScenesPanelPaysTheShippedReward) {
     EXPECT_TRUE(sound->audio_levelUp->isPlaying());
     GameObject* sign = levels->uiParent->transform().GetChild(levels->uiParent->transform().childCount() - 1);
     ASSERT_NE(sign->GetComponent<LevelUpSign>(), nullptr);
-    GameObject* sparks = engine.scene().Find("LevelUpEffect");
+    GameObject* sparks = game.engine().scene().Find("LevelUpEffect");
     ASSERT_NE(sparks, nullptr);
     ASSERT_NE(sparks->GetComponent<LevelUpSparkles>(), nullptr);
     const glm::vec3 origin = sparks->transform().position();
