@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ServiceSettings.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -99,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServiceSettingsTest, KeysFromTheEnvironmentWinOverTheFile) {
     ASSERT_TRUE(Read(R"({"adverts": {"sdkKey": "from-file"}, "analytics": {"sdkKey": "from-file"}})"));
-    ::setenv("LANTERNBAY_ADS_SDK_KEY", "ads-from-env", 1);
-    ::setenv("LANTERNBAY_ANALYTICS_SDK_KEY", "analytics-from-env", 1);
-    settings.ApplyEnvironment();
-    ::unsetenv("LANTERNBAY_ADS_SDK_KEY");
-    ::unsetenv("LANTERNBAY_ANALYTICS_SDK_KEY");
+    {
+        const ScopedEnvironment adsKey("LANTERNBAY_ADS_SDK_KEY", "ads-from-env");
+        const ScopedEnvironment analyticsKey("LANTERNBAY_ANALYTICS_SDK_KEY", "analytics-from-env");
+        settings.ApplyEnvironment();
+    }
     EXPECT_EQ(settings.adverts.sdkKey, "ads-from-env");
     EXPECT_EQ(settings.analytics.sdkKey, "analytics-from-env");
 }

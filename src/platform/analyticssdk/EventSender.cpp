@@ -14,6 +14,7 @@
 
 #include "platform/analyticssdk/EventQueue.h"
 #include "platform/core/Log.h"
+#include "platform/device/CurlLibrary.h"
 
 namespace {
 
@@ -155,13 +156,11 @@ float BackOffSeconds(const AnalyticsSettings& settings, int failures) {
     return std::min(settings.maxRetrySeconds, doubled);
 }
 
-std::once_flag curlStarted;
-
 }  // namespace
 
 EventSender::EventSender(std::filesystem::path queuePath, AnalyticsSettings settings, DeviceFacts device)
     : queuePath(std::move(queuePath)), settings(std::move(settings)), device(std::move(device)) {
-    std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlLibrary::Start();
     thread = std::thread([this] { Run(); });
 }
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Assert.h"
+#include "platform/device/CurlLibrary.h"
 #include "platform/device/MainThreadQueue.h"
 
 namespace {
@@ -18,11 +19,6 @@ namespace {
 HttpClient* current = nullptr;
 constexpr long kMaxRedirects = 5;
 constexpr int kIdlePollMs = 1000;
-
-void InitializeCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Request {
     std::string url;
@@ -74,7 +70,7 @@ Error TransferError(CURLcode code, const Transfer& transfer) {
 // Owns the curl handles; everything but `Submit` and `Stop` runs on its own thread.
 struct HttpClient::Worker {
     Worker(Options options, std::weak_ptr<int> alive) : options(std::move(options)), alive(std::move(alive)) {
-        InitializeCurlOnce();
+        CurlLibrary::Start();
         multi = curl_multi_init();
         LB_ASSERT(multi != nullptr);
         thread = std::thread([this] { Run(); });

@@ -9,17 +9,13 @@
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
+#include "platform/device/CurlLibrary.h"
 
 namespace {
 
 // A reply larger than this is not the backend's; refusing it keeps a broken peer from filling memory.
 constexpr std::size_t kMaxReplyBytes = std::size_t{16} << 20;
 constexpr auto kMaxConnectTime = std::chrono::milliseconds(5000);
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
     HttpPostRequest request;
@@ -109,7 +105,7 @@ struct HttpPostTransport::Worker {
     std::thread thread;
 
     Worker() {
-        InitCurlOnce();
+        CurlLibrary::Start();
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
     }

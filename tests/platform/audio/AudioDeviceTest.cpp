@@ -14,6 +14,7 @@
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/core/Engine.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 
 namespace {
 
@@ -65,26 +66,6 @@ TEST(SilentAudioDevice, VoicesOfAnEarlierEngineHaveEnded) {
 }
 
 TEST(AudioDeviceOpen, HeadlessGetsTheSilentDevice) { EXPECT_TRUE(AudioDevice::Open(false)->isSilent()); }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (previous) {
-            ::setenv(name, previous->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 TEST(AudioDeviceOpen, NoOutputFallsBackToSilence) {
     const ScopedEnvironment driver("SDL_AUDIODRIVER", "lanternbay-no-such-driver");
