@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 class AudioClip;
 
-/// The game's sounds, synthesized when the game starts: no recorded sound ships with it. Effects are short and
+/// The game's sounds, synthesized by the game: no recorded sound ships with it. A clip renders its samples when
+/// first played (or by `RenderInBackground`), so a silent run never synthesizes any. Effects are short and
 /// bright and peak between 0.55 and 0.9; the background tune peaks at 0.45, under them. `wallMotor` and
 /// `backgroundTune` loop without a seam; the others start and end in silence.
 struct SoundBank {
@@ -21,8 +23,12 @@ struct SoundBank {
     std::shared_ptr<const AudioClip> backgroundTune;  ///< cheerful tune (loop)
 
     static SoundBank Synthesize();
-    /// Synthesized on first use; the app asks for it at start, so that no frame pays for it.
+    /// Made on first use; cheap, since no clip renders until it is needed.
     static const SoundBank& Shared();
+
+    /// Renders every clip on a worker, so that a real output finds each one ready when it first plays it. The
+    /// thread joins when the returned handle is destroyed: keep it no longer than the bank.
+    std::jthread RenderInBackground() const;
 
     std::vector<std::shared_ptr<const AudioClip>> all() const;
 };

@@ -98,9 +98,9 @@ private:
 
 }  // namespace
 
-std::vector<float> Silence(double seconds) {
-    return std::vector<float>(static_cast<std::size_t>(std::lround(seconds * kSampleRate)), 0.0f);
-}
+std::size_t FrameCount(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kSampleRate)); }
+
+std::vector<float> Silence(double seconds) { return std::vector<float>(FrameCount(seconds), 0.0f); }
 
 double NoteFrequency(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
 

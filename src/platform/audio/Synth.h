@@ -56,6 +56,8 @@ struct Noise {
     std::uint32_t seed = 1;
 };
 
+/// Samples in `seconds` at kSampleRate.
+std::size_t FrameCount(double seconds);
 std::vector<float> Silence(double seconds);
 /// The frequency of a MIDI note number (69 = A4 = 440 Hz).
 double NoteFrequency(double midiNote);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,15 @@ std::shared_ptr<const AudioClip> ToneOf(double seconds) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * 44100));
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.1f * static_cast<float>((i / 50) % 2);
     return std::make_shared<const AudioClip>("tone", 44100, std::move(samples));
+}
+
+// A synthesized clip of `seconds` that counts how often it renders.
+std::shared_ptr<const AudioClip> CountedToneOf(double seconds, std::atomic<int>& renders) {
+    const auto frames = static_cast<std::size_t>(seconds * 44100);
+    return std::make_shared<const AudioClip>("counted tone", 44100, frames, [frames, &renders] {
+        ++renders;
+        return std::vector<float>(frames, 0.1f);
+    });
 }
 
 // Waits on the wall clock (the mixer plays in real time) until `done` or a generous limit.
@@ -51,6 +61,18 @@ TEST(SilentAudioDevice, KeepsTimeByTheFrameClock) {
     EXPECT_TRUE(device.IsPlaying(loopVoice));
     EXPECT_FALSE(device.IsPlaying(AudioDevice::kNoVoice));
     EXPECT_TRUE(device.isSilent());
+}
+
+TEST(SilentAudioDevice, PlaysASynthesizedClipForItsLengthWithoutRenderingIt) {
+    Engine engine;
+    SilentAudioDevice device;
+    std::atomic<int> renders = 0;
+    const AudioDevice::VoiceId voice = device.Play(CountedToneOf(0.1, renders), 1.0f, false);
+    for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(device.IsPlaying(voice));
+    for (int i = 0; i < 2; ++i) engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(device.IsPlaying(voice));
+    EXPECT_EQ(renders, 0);
 }
 
 TEST(SilentAudioDevice, VoicesOfAnEarlierEngineHaveEnded) {
@@ -93,6 +115,13 @@ TEST_F(MixerAudioDeviceTest, AVoicePlaysItsClipThenEnds) {
     ASSERT_NE(voice, AudioDevice::kNoVoice);
     EXPECT_TRUE(device->IsPlaying(voice));
     EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(voice); })) << "a 0.1 s clip must end";
+}
+
+TEST_F(MixerAudioDeviceTest, RendersASynthesizedClipOnceHoweverOftenItPlays) {
+    std::atomic<int> renders = 0;
+    const std::shared_ptr<const AudioClip> clip = CountedToneOf(0.05, renders);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(device->IsPlaying(device->Play(clip, 1.0f, false)));
+    EXPECT_EQ(renders, 1);
 }
 
 TEST_F(MixerAudioDeviceTest, StopReadsAsStoppedAtOnceAndLoopsLast) {
