@@ -141,7 +141,7 @@ struct HttpClient::Worker {
             curl_easy_setopt(easy, CURLOPT_CAINFO, options.certificateAuthorityFile.c_str());
         }
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "lanternbay");
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, CurlLibrary::AcceptedEncodings(transfer->request.url));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
