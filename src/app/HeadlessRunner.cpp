@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
+#include "backend/Loading.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/MainThreadQueue.h"
+
+namespace {
+
+// Once the bar is full, or the offline overlay has stopped the clock, only a reply can move the start-up on.
+bool WaitingOnTheOutside() {
+    const Loading* loading = Loading::Instance();
+    return Time::timeScale() == 0.0f || (loading && loading->isBarLoaded);
+}
+
+}  // namespace
 
 RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame) {
     using Clock = std::chrono::steady_clock;
@@ -34,10 +45,13 @@ RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<voi
 bool RunUntilScene(Engine& engine, int sceneIndex, std::chrono::milliseconds realTimeout) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point giveUp = Clock::now() + realTimeout;
+    // Waiting a frame's worth of real time at most keeps the clock moving at the window's pace meanwhile.
+    constexpr std::chrono::milliseconds kWaitForReply{static_cast<int>(kHeadlessFrameSeconds * 1000.0f)};
     while (SceneManager::activeSceneIndex() != sceneIndex) {
         if (engine.isQuitRequested() || Clock::now() >= giveUp) return false;
         engine.Frame(kHeadlessFrameSeconds);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        MainThreadQueue* replies = MainThreadQueue::Current();
+        if (replies && WaitingOnTheOutside()) replies->WaitForPost(kWaitForReply);
     }
     return true;
 }

@@ -22,6 +22,7 @@ inline constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 /// fast as the machine allows. `beforeFrame` runs at the start of each frame (e.g. to script taps).
 RunStats RunHeadless(Engine& engine, double gameSeconds, const std::function<void()>& beforeFrame = {});
 
-/// Runs headless frames until scene `sceneIndex` is active, pausing a moment of real time after each so that
-/// replies from the backend's threads can arrive. False when `realTimeout` passes first (or the game quits).
+/// Runs headless frames until scene `sceneIndex` is active: back to back while the loading bar fills, then, while
+/// only a reply from a background thread can move the start-up on, one at each reply (or each frame's worth of
+/// real time). False when `realTimeout` passes first (or the game quits).
 bool RunUntilScene(Engine& engine, int sceneIndex, std::chrono::milliseconds realTimeout);

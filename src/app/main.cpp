@@ -2,18 +2,18 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "scenes/AdCardPresenter.h"
 #include "ads/AdManager.h"
 #include "analytics/CPI.h"
 #include "analytics/SingularManager.h"
 #include "app/AdvertPreview.h"
 #include "app/AppOptions.h"
-#include "app/BackendConnection.h"
 #include "app/Autoplayer.h"
+#include "app/BackendConnection.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "app/MachinePreview.h"
@@ -45,6 +45,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/AdCardPresenter.h"
 
 namespace {
 
@@ -67,11 +68,16 @@ void AddAdNetwork(Engine& engine, const AppOptions& options, LocalAdNetworkSetti
 }
 
 // Kept alive past the engine, so that sources can still stop their voices while the scene is torn down.
-std::unique_ptr<AudioDevice> StartAudio(bool wantSound) {
-    std::unique_ptr<AudioDevice> device = AudioDevice::Open(wantSound);
-    Audio::Install(*device);
-    SoundBank::Shared();  // synthesized now, not in the first frame that plays a sound
-    return device;
+struct AudioOutput {
+    std::unique_ptr<AudioDevice> device;
+    std::jthread rendering;  ///< the clips, synthesized off the main thread; nothing to do for a silent device
+};
+
+AudioOutput StartAudio(bool wantSound) {
+    AudioOutput output{AudioDevice::Open(wantSound), {}};
+    Audio::Install(*output.device);
+    if (!output.device->isSilent()) output.rendering = SoundBank::Shared().RenderInBackground();
+    return output;
 }
 
 // The facades of the outside services live across scene changes, so they are made before the first scene.
@@ -105,7 +111,8 @@ std::unique_ptr<BackendConnection> ConnectBackend(const BackendSettings& setting
 bool ReachGameScene(Engine& engine) {
     constexpr std::chrono::seconds kStartupTimeout{30};
     if (RunUntilScene(engine, GameScene::kIndex, kStartupTimeout)) return true;
-    std::fprintf(stderr, "lanternbay: the game scene did not open within %lld s: the backend did not answer (see the log)\n",
+    std::fprintf(stderr,
+                 "lanternbay: the game scene did not open within %lld s: the backend did not answer (see the log)\n",
                  static_cast<long long>(kStartupTimeout.count()));
     return false;
 }
@@ -137,7 +144,7 @@ int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) 
     const PlayerData playerData = OpenPlayerData(options.dataDir);
     const std::unique_ptr<BackendConnection> backend = ConnectBackend(services.backend);
     if (!backend) return 1;
-    const std::unique_ptr<AudioDevice> audio = StartAudio(false);
+    const AudioOutput audio = StartAudio(false);
     GameSceneObjects built;
     Engine engine;
     auto taps = std::make_unique<ScriptedInput>();
@@ -181,7 +188,7 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     const PlayerData playerData = OpenPlayerData(options.dataDir);
     const std::unique_ptr<BackendConnection> backend = ConnectBackend(services.backend);
     if (!backend) return 1;
-    const std::unique_ptr<AudioDevice> audio = StartAudio(true);
+    const AudioOutput audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
     // A screenshot run plays scripted taps (--tap, and --autoplay's) instead of the window's input, so the picture

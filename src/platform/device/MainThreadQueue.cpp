@@ -23,8 +23,11 @@ MainThreadQueue* MainThreadQueue::Current() {
 void MainThreadQueue::Post(std::function<void()> action) {
     const std::lock_guard lock(currentMutex);
     if (!current) return;
-    const std::lock_guard queueLock(current->mutex);
-    current->pending.push_back(std::move(action));
+    {
+        const std::lock_guard queueLock(current->mutex);
+        current->pending.push_back(std::move(action));
+    }
+    current->posted.notify_one();
 }
 
 void MainThreadQueue::Drain() {
@@ -34,4 +37,9 @@ void MainThreadQueue::Drain() {
         ready.swap(pending);
     }
     for (auto& action : ready) action();
+}
+
+void MainThreadQueue::WaitForPost(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex);
+    posted.wait_for(lock, timeout, [this] { return !pending.empty(); });
 }

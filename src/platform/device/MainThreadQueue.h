@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -20,9 +22,12 @@ public:
 
     /// Runs what is queued now; actions posted while draining wait for the next drain.
     void Drain();
+    /// Blocks until something is posted (returns at once if something is waiting) or `timeout` passes.
+    void WaitForPost(std::chrono::milliseconds timeout);
     void SampleInput() override { Drain(); }
 
 private:
     std::mutex mutex;
+    std::condition_variable posted;
     std::vector<std::function<void()>> pending;
 };

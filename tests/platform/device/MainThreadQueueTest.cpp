@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,29 @@ TEST(MainThreadQueue, ActionsPostedWhileDrainingWaitForTheNextDrain) {
     EXPECT_EQ(runs, 1);
     queue.Drain();
     EXPECT_EQ(runs, 2);
+}
+
+TEST(MainThreadQueue, AWaitEndsWhenSomethingIsPostedAndOtherwiseAtItsTimeout) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    MainThreadQueue queue;
+    Clock::time_point start = Clock::now();
+    queue.WaitForPost(50ms);
+    EXPECT_GE(Clock::now() - start, 50ms) << "nothing was posted";
+
+    std::thread worker([] {
+        std::this_thread::sleep_for(20ms);
+        MainThreadQueue::Post([] {});
+    });
+    start = Clock::now();
+    queue.WaitForPost(10s);
+    EXPECT_LT(Clock::now() - start, 5s) << "the post ends the wait";
+    worker.join();
+
+    start = Clock::now();
+    queue.WaitForPost(10s);
+    EXPECT_LT(Clock::now() - start, 5s) << "a post not yet drained ends the wait at once";
+    queue.Drain();
 }
 
 TEST(MainThreadQueue, PostsWithoutAQueueAreDropped) {
