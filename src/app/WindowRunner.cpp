@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 long RunWindowed(Engine& engine, double gameSeconds) {
@@ -14,7 +15,7 @@ long RunWindowed(Engine& engine, double gameSeconds) {
     while (!engine.isQuitRequested()) {
         if (gameSeconds > 0.0 && Time::time() - startGameTime >= gameSeconds) break;
         engine.Frame(frameSeconds);
-        ++frames;
+        if (++frames == 1) Log::Info("first frame drawn");
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<float>(now - last).count();
         last = now;

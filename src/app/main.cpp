@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -98,13 +99,16 @@ void CreateServiceManagers(Scene& scene, const AppOptions& options, const Advert
 }
 
 // The embedded local backend unless the settings name a real title; null (after saying why) when it cannot start.
-std::unique_ptr<BackendConnection> ConnectBackend(const BackendSettings& settings) {
-    Result<std::unique_ptr<BackendConnection>> connection = BackendConnection::Open(settings);
-    if (!connection) {
-        std::fprintf(stderr, "lanternbay: %s\n", connection.error().message.c_str());
-        return nullptr;
-    }
-    return std::move(*connection);
+// It opens its database and starts listening on a worker while the main thread brings up the engine.
+std::future<std::unique_ptr<BackendConnection>> ConnectBackend(const BackendSettings& settings) {
+    return std::async(std::launch::async, [settings]() -> std::unique_ptr<BackendConnection> {
+        Result<std::unique_ptr<BackendConnection>> connection = BackendConnection::Open(settings);
+        if (!connection) {
+            std::fprintf(stderr, "lanternbay: %s\n", connection.error().message.c_str());
+            return nullptr;
+        }
+        return std::move(*connection);
+    });
 }
 
 // Headless frames outrun the backend's replies, so the start-up waits for them in real time.
@@ -142,8 +146,8 @@ void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings&
 int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
     const PlayerData playerData = OpenPlayerData(options.dataDir);
-    const std::unique_ptr<BackendConnection> backend = ConnectBackend(services.backend);
-    if (!backend) return 1;
+    std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
+    std::unique_ptr<BackendConnection> backend;  // outlives the engine
     const AudioOutput audio = StartAudio(false);
     GameSceneObjects built;
     Engine engine;
@@ -151,6 +155,8 @@ int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) 
     Autoplayer autoplayer(*taps, options.autoplayRate);
     engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
     engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
+    backend = connecting.get();
+    if (!backend) return 1;
     StartGame(engine, options, services, *backend, built);
     if (!ReachGameScene(engine)) return 1;
     const RunStats stats =
@@ -183,11 +189,11 @@ int WindowFailure(const char* what, const std::string& reason) {
 }
 
 int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) {
+    const PlayerData playerData = OpenPlayerData(options.dataDir);
+    std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
+    std::unique_ptr<BackendConnection> backend;  // outlives the engine
     Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
-    const PlayerData playerData = OpenPlayerData(options.dataDir);
-    const std::unique_ptr<BackendConnection> backend = ConnectBackend(services.backend);
-    if (!backend) return 1;
     const AudioOutput audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
@@ -206,6 +212,8 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
     drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
+    backend = connecting.get();
+    if (!backend) return 1;
     StartGame(engine, options, services, *backend, built);
 
     if (!screenshot) {

@@ -1,5 +1,8 @@
 #include "platform/audio/SoundBank.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -419,6 +422,11 @@ const SoundBank& SoundBank::Shared() {
 
 std::jthread SoundBank::RenderInBackground() const {
     return std::jthread([clips = all()](const std::stop_token& stop) {
+#ifdef __linux__
+        // Only the time no one else wants: on a single core the start-up must not wait for music it plays later.
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
         for (const auto& clip : clips) {
             if (stop.stop_requested()) return;
             static_cast<void>(clip->samples());
