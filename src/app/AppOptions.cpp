@@ -1,9 +1,31 @@
 #include "app/AppOptions.h"
 
+#include <charconv>
+#include <string_view>
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "app/Version.h"
+
+namespace {
+
+constexpr int kSmallestWindow = 64;
+constexpr int kLargestWindow = 16384;
+
+/// "WIDTHxHEIGHT", each within the sizes a window can take.
+bool ReadWindowSize(std::string_view text, int& width, int& height) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return false;
+    const auto read = [](std::string_view digits, int& value) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return error == std::errc() && end == digits.data() + digits.size() && value >= kSmallestWindow &&
+               value <= kLargestWindow;
+    };
+    return read(text.substr(0, cross), width) && read(text.substr(cross + 1), height);
+}
+
+}  // namespace
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     AppOptions options;
@@ -37,6 +59,10 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--walls-at", options.wallsAt, "Raise the side walls this many game seconds after the game opens, to see them")
         ->check(CLI::NonNegativeNumber);
+    std::string windowSize;
+    app.add_option("--window", windowSize, "Open the window at this size in points, e.g. 1280x720 (default: 540x960)")
+        ->type_name("WxH")
+        ->excludes("--headless");
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
@@ -56,6 +82,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
                 fmt::format("lanternbay: --tap {}: expected X,Y,T with X and Y within 0..1 and T not negative", tap)};
         }
         options.taps.push_back(*parsed);
+    }
+    if (!windowSize.empty() && !ReadWindowSize(windowSize, options.windowWidth, options.windowHeight)) {
+        return {std::nullopt, 2,
+                fmt::format("lanternbay: --window {}: expected WIDTHxHEIGHT, each from {} to {}", windowSize,
+                            kSmallestWindow, kLargestWindow)};
     }
     if (options.headless && options.seconds <= 0.0) {
         return {std::nullopt, 2, "lanternbay: --headless needs --seconds S (game seconds to run)"};

@@ -19,10 +19,12 @@ struct AppOptions {
     std::string screenshotFile;         ///< with screenshotAt: save this frame as PNG and exit
     double screenshotAt = 0.0;          ///< game seconds after the game scene opened (or after launch)
     bool screenshotFromLaunch = false;  ///< count screenshotAt from launch, to picture the start-up scene
-    std::optional<double> advertAt;  ///< game seconds after the game scene opened: open a preview advert
-    std::vector<ScriptedTap> taps;   ///< with screenshotFile: played instead of the window's input
-    std::optional<double> showerAt;  ///< game seconds after the game scene opened: a preview coin shower
-    std::optional<double> wallsAt;   ///< the same: the side walls rise for a preview
+    std::optional<double> advertAt;     ///< game seconds after the game scene opened: open a preview advert
+    std::vector<ScriptedTap> taps;      ///< with screenshotFile: played instead of the window's input
+    std::optional<double> showerAt;     ///< game seconds after the game scene opened: a preview coin shower
+    std::optional<double> wallsAt;      ///< the same: the side walls rise for a preview
+    int windowWidth = 0;                ///< the window's size in points; 0: the default portrait window
+    int windowHeight = 0;
 };
 
 /// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).

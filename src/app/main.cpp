@@ -192,7 +192,12 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     const PlayerData playerData = OpenPlayerData(options.dataDir);
     std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
     std::unique_ptr<BackendConnection> backend;  // outlives the engine
-    Result<std::unique_ptr<Window>> window = Window::Open(WindowSettings{});
+    WindowSettings windowSettings;
+    if (options.windowWidth > 0) {
+        windowSettings.width = options.windowWidth;
+        windowSettings.height = options.windowHeight;
+    }
+    Result<std::unique_ptr<Window>> window = Window::Open(windowSettings);
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
     const AudioOutput audio = StartAudio(true);
     GameSceneObjects built;

@@ -20,7 +20,7 @@ void LevelUpSign::RemapReferences(const CloneMap& map) {
 void LevelUpSign::Start() {
     const LevelManager* levels = LevelManager::Instance();
     if (Text* label = caption.Get(); label && levels) {
-        label->text = fmt::format("<size=120><color=#FFD54A>LEVEL UP!</color></size>\n<size=76>Level {}</size>",
+        label->text = fmt::format("<size=84><color=#FFD54A>LEVEL UP!</color></size>\n<size=60>Level {}</size>",
                                   levels->currentLevel);
     }
     Transform& pose = transform();

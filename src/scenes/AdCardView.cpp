@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "scenes/ScreenLayout.h"
 #include "scenes/UiBuilder.h"
 
 namespace {
@@ -42,7 +43,7 @@ void AddPicture(Scene& scene, GameObject& card) {
 }  // namespace
 
 AdCardView* AdCardView::Create(Scene& scene) {
-    GameObject* root = UiBuilder::CreateCanvas(scene, "AdCard", kSortingOrder);
+    GameObject* root = UiBuilder::CreateCanvas(scene, "AdCard", ScreenLayout::kAdvertLayer);
     AdCardView* view = root->AddComponent<AdCardView>();
 
     // The backdrop takes every press, so nothing under the advert reacts to it.

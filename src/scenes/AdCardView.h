@@ -10,13 +10,11 @@ class Slider;
 class Text;
 class UiImage;
 
-/// The local ad network's full-screen advert on its own canvas above every other: a backdrop that keeps taps off
-/// the game, the advert with a "learn more" button, a countdown bar and a skip button that turns into the close
-/// button once the reward is earned. Lives across scene changes, like the adverts.
+/// The local ad network's full-screen advert on its own canvas, on the advert layer above every other: a backdrop
+/// that keeps taps off the game, the advert with a "learn more" button, a countdown bar and a skip button that
+/// turns into the close button once the reward is earned. Lives across scene changes, like the adverts.
 class AdCardView final : public ComponentT<AdCardView> {
 public:
-    static constexpr int kSortingOrder = 1000;
-
     /// Builds the card, hidden, as a root object of `scene`.
     static AdCardView* Create(Scene& scene);
 

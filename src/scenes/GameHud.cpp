@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -13,7 +14,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "progression/GiftController.h"
 #include "scenes/DocumentLinks.h"
+#include "scenes/PopupCards.h"
+#include "scenes/ScreenLayout.h"
 #include "scenes/SettingsPopupLayout.h"
 #include "scenes/UiBuilder.h"
 #include "ui/Settings.h"
@@ -21,6 +25,8 @@
 #include "ui/UIManager.h"
 
 namespace {
+
+using namespace ScreenLayout;
 
 const glm::vec4 kPanelNavy{0.09f, 0.09f, 0.25f, 0.9f};
 const glm::vec4 kBadgePurple{0.42f, 0.22f, 0.70f, 1.0f};
@@ -31,107 +37,130 @@ const glm::vec4 kSoftWhite{0.92f, 0.94f, 1.0f, 1.0f};
 
 constexpr glm::vec2 kTopCentre{0.5f, 1.0f};
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr float kCounterX = 320.0f;
-constexpr float kTopRowY = -95.0f;
-constexpr float kSideButtonSize = 150.0f;
-constexpr float kSideInset = 105.0f;  // from the screen's edge to a side button's centre
-constexpr float kFirstSideButtonY = -360.0f;
-constexpr float kSideButtonStep = 205.0f;
+constexpr glm::vec2 kCounterSize{380.0f, 112.0f};
+constexpr float kCounterX = kReference.x * 0.5f - kEdgeMargin - kCounterSize.x * 0.5f;
+constexpr float kTopRowY = -104.0f;
+// A badge on a button's upper right, reaching out sideways but never above the disc, into the row over it.
+constexpr glm::vec2 kBadgeOffset{0.0f, -25.0f};
 
 using Click = void (UIManager::*)();
 
-/// A round side button: what it opens, how it looks, and which side it goes down.
+enum class Column { Left, Right };
+
+/// A round side button: what it opens, how it looks, and its slot. Every button has a slot of its own, kept
+/// free while its panel is missing, so the columns do not shift as panels arrive.
 struct SideButton {
     const char* name;
     const char* caption;
     Click click;
     glm::vec4 color;
+    Column column;
+    int row;
     IconKind icon = IconKind::None;  ///< drawn on the disc; None: the glyph is
     const char* glyph = "";
     glm::vec4 glyphColor{1.0f};
     Handle<GameObject> UIManager::*panel = nullptr;  ///< what the button opens; null: an advert, always shown
-    bool right = false;
 };
 
-// In the order they go down each side; gems are shown to the player as bills.
+// The left column gives things away (the three adverts, the wheel and, in row 4, the surprise gift: see
+// GameHud::BuildGiftButton), the right one holds the menus. Gems are shown to the player as bills.
 const std::array<SideButton, 11> kSideButtons{{
-    {.name = "CabinetButton",
-     .caption = "Cabinet",
-     .click = &UIManager::OnClick_Cabinet,
-     .color = {0.25f, 0.55f, 0.95f, 1.0f},
-     .glyph = "\u2654",
-     .panel = &UIManager::panel_Cabinet},
-    {.name = "BoostsButton",
-     .caption = "Boosts",
-     .click = &UIManager::OnClick_Boosts,
-     .color = {0.95f, 0.35f, 0.55f, 1.0f},
-     .glyph = "\u26A1",
-     .panel = &UIManager::panel_Boosts},
-    {.name = "AchievementsButton",
-     .caption = "Trophies",
-     .click = &UIManager::OnClick_Achievements,
-     .color = {0.95f, 0.65f, 0.15f, 1.0f},
-     .glyph = "\u2605",
-     .panel = &UIManager::panel_Achievements},
-    {.name = "CoinRulesButton",
-     .caption = "Coin rules",
-     .click = &UIManager::OnClick_CoinRules,
-     .color = {0.30f, 0.75f, 0.45f, 1.0f},
-     .glyph = "?",
-     .panel = &UIManager::panel_coinRules},
     {.name = "GiantCoinButton",
      .caption = "Giant coin",
      .click = &UIManager::OnClick_GiantCoin,
      .color = kAdvertOrange,
+     .column = Column::Left,
+     .row = 0,
      .icon = IconKind::Coin},
     {.name = "XPCoinButton",
      .caption = "XP coin",
      .click = &UIManager::OnClick_XPCoin,
      .color = kAdvertOrange,
+     .column = Column::Left,
+     .row = 1,
      .glyph = "XP",
      .glyphColor = kXPCyan},
-    {.name = "CoinShopButton",
-     .caption = "Coin shop",
-     .click = &UIManager::OnClick_CoinShop,
-     .color = {0.95f, 0.70f, 0.20f, 1.0f},
-     .icon = IconKind::Coin,
-     .panel = &UIManager::panel_Coins,
-     .right = true},
-    {.name = "ShopButton",
-     .caption = "Bills",
-     .click = &UIManager::OnClick_Shop,
-     .color = {0.25f, 0.75f, 0.50f, 1.0f},
-     .icon = IconKind::Gem,
-     .panel = &UIManager::panel_Shop,
-     .right = true},
-    {.name = "FortuneWheelButton",
-     .caption = "Wheel",
-     .click = &UIManager::OnClick_FortuneWheel,
-     .color = {0.70f, 0.35f, 0.95f, 1.0f},
-     .glyph = "\u2638",
-     .panel = &UIManager::panel_fortuneWheel,
-     .right = true},
-    {.name = "SettingsButton",
-     .caption = "Settings",
-     .click = &UIManager::OnClick_Settings,
-     .color = {0.45f, 0.50f, 0.65f, 1.0f},
-     .glyph = "\u2699",
-     .panel = &UIManager::panel_Settings,
-     .right = true},
     {.name = "FreeDollarButton",
      .caption = "Free bills",
      .click = &UIManager::OnClick_FreeDollar,
      .color = kAdvertOrange,
+     .column = Column::Left,
+     .row = 2,
+     .icon = IconKind::Gem},
+    {.name = "FortuneWheelButton",
+     .caption = "Wheel",
+     .click = &UIManager::OnClick_FortuneWheel,
+     .color = {0.70f, 0.35f, 0.95f, 1.0f},
+     .column = Column::Left,
+     .row = 3,
+     .glyph = "\u2638",
+     .panel = &UIManager::panel_fortuneWheel},
+    {.name = "CoinRulesButton",
+     .caption = "Coin rules",
+     .click = &UIManager::OnClick_CoinRules,
+     .color = {0.30f, 0.75f, 0.45f, 1.0f},
+     .column = Column::Left,
+     .row = 5,
+     .glyph = "?",
+     .panel = &UIManager::panel_coinRules},
+    {.name = "SettingsButton",
+     .caption = "Settings",
+     .click = &UIManager::OnClick_Settings,
+     .color = {0.45f, 0.50f, 0.65f, 1.0f},
+     .column = Column::Right,
+     .row = 0,
+     .glyph = "\u2699",
+     .panel = &UIManager::panel_Settings},
+    {.name = "BoostsButton",
+     .caption = "Boosts",
+     .click = &UIManager::OnClick_Boosts,
+     .color = {0.95f, 0.35f, 0.55f, 1.0f},
+     .column = Column::Right,
+     .row = 1,
+     .glyph = "\u26A1",
+     .panel = &UIManager::panel_Boosts},
+    {.name = "CoinShopButton",
+     .caption = "Coin shop",
+     .click = &UIManager::OnClick_CoinShop,
+     .color = {0.95f, 0.70f, 0.20f, 1.0f},
+     .column = Column::Right,
+     .row = 2,
+     .icon = IconKind::Coin,
+     .panel = &UIManager::panel_Coins},
+    {.name = "ShopButton",
+     .caption = "Bills",
+     .click = &UIManager::OnClick_Shop,
+     .color = {0.25f, 0.75f, 0.50f, 1.0f},
+     .column = Column::Right,
+     .row = 3,
      .icon = IconKind::Gem,
-     .right = true},
+     .panel = &UIManager::panel_Shop},
+    {.name = "AchievementsButton",
+     .caption = "Trophies",
+     .click = &UIManager::OnClick_Achievements,
+     .color = {0.95f, 0.65f, 0.15f, 1.0f},
+     .column = Column::Right,
+     .row = 4,
+     .glyph = "\u2605",
+     .panel = &UIManager::panel_Achievements},
+    {.name = "CabinetButton",
+     .caption = "Cabinet",
+     .click = &UIManager::OnClick_Cabinet,
+     .color = {0.25f, 0.55f, 0.95f, 1.0f},
+     .column = Column::Right,
+     .row = 5,
+     .glyph = "\u2654",
+     .panel = &UIManager::panel_Cabinet},
 }};
 
+constexpr const char* kColumnNames[] = {"LeftColumn", "RightColumn"};
+
 Text* Counter(Scene& scene, GameObject* canvas, const char* name, float x, IconKind icon, UIManager& ui) {
-    RectTransform* pill = UiBuilder::Element(scene, name, canvas, kTopCentre, {x, kTopRowY}, {400, 112});
-    UiBuilder::Fill(*pill, kPanelNavy, 56.0f);
+    RectTransform* pill = UiBuilder::Element(scene, name, canvas, kTopCentre, {x, kTopRowY}, kCounterSize);
+    UiBuilder::Fill(*pill, kPanelNavy, kCounterSize.y * 0.5f);
     UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", &pill->gameObject(), {0.0f, 0.5f}, {58, 0}, {104, 104}), icon);
     Text* amount = UiBuilder::Label(
-        *UiBuilder::Element(scene, "Amount", &pill->gameObject(), kCentre, {52, 0}, {280, 100}), "0", 60);
+        *UiBuilder::Element(scene, "Amount", &pill->gameObject(), kCentre, {52, 0}, {260, 100}), "0", 60);
     amount->alignment = TextAnchor::MiddleLeft;
     ui.animationObjects.emplace_back(&pill->gameObject());
     return amount;
@@ -142,7 +171,7 @@ void BuildTopBar(Scene& scene, GameObject* canvas, UIManager& ui) {
     ui.txt_Gems = Counter(scene, canvas, "GemCounter", kCounterX, IconKind::Gem, ui);
 
     RectTransform* regen =
-        UiBuilder::Element(scene, "RegenCountdown", canvas, kTopCentre, {-kCounterX - 10, -190}, {380, 60});
+        UiBuilder::Element(scene, "RegenCountdown", canvas, kTopCentre, {-kCounterX, -196}, {320, 60});
     Text* countdown = UiBuilder::Label(*regen, "Regen in : 30", 38);
     countdown->color = kSoftWhite;
     ui.txt_TimeForNextCoin = countdown;
@@ -165,44 +194,51 @@ void BuildTopBar(Scene& scene, GameObject* canvas, UIManager& ui) {
     ui.slider_Level = slider;
 }
 
-GameObject* BuildSideButton(Scene& scene, GameObject* canvas, const SideButton& sideButton, int slot,
-                            const Handle<UIManager>& ui) {
-    const glm::vec2 anchor{sideButton.right ? 1.0f : 0.0f, 1.0f};
-    const glm::vec2 position{sideButton.right ? -kSideInset : kSideInset, kFirstSideButtonY - kSideButtonStep * slot};
-    RectTransform* disc =
-        UiBuilder::Element(scene, sideButton.name, canvas, anchor, position, glm::vec2(kSideButtonSize));
-    UiBuilder::Icon(*disc, IconKind::Circle, sideButton.color);
-    GameObject* discObject = &disc->gameObject();
-    if (sideButton.icon != IconKind::None) {
-        UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", discObject, kCentre, {0, 0}, {96, 96}), sideButton.icon);
-    } else {
-        UiBuilder::Label(*UiBuilder::Cover(scene, "Glyph", discObject), sideButton.glyph, 76)->color =
-            sideButton.glyphColor;
-    }
-    if (!sideButton.panel) {
-        RectTransform* badge = UiBuilder::Element(scene, "AdvertBadge", discObject, {1.0f, 1.0f}, {-14, -14}, {64, 64});
-        UiBuilder::Icon(*badge, IconKind::Circle);
-        UiBuilder::Icon(*UiBuilder::Element(scene, "Play", &badge->gameObject(), kCentre, {3, 0}, {34, 34}),
-                        IconKind::Play, kAdvertOrange);
-    }
-    Text* caption = UiBuilder::Label(
-        *UiBuilder::Element(scene, "Caption", discObject, {0.5f, 0.0f}, {0, -22}, {230, 48}), sideButton.caption, 34);
-    caption->wrap = false;
-    const Click click = sideButton.click;
-    discObject->AddComponent<Button>()->AddListener([ui, click] {
-        if (UIManager* hud = ui.Get()) (hud->*click)();
-    });
-    return discObject;
+/// A column down one edge of the screen, below the top bar, holding its buttons' slots.
+void BuildColumn(Scene& scene, GameObject* canvas, Column column) {
+    const bool left = column == Column::Left;
+    const glm::vec2 corner{left ? 0.0f : 1.0f, 1.0f};
+    RectTransform* strip = UiBuilder::Element(scene, kColumnNames[left ? 0 : 1], canvas, corner, {0, -kColumnTop},
+                                              {kColumnWidth, kColumnHeight});
+    strip->pivot = corner;
 }
 
-void BuildSideButtons(Scene& scene, GameObject* canvas, UIManager& ui) {
-    const Handle<UIManager> handle(&ui);
-    std::array<int, 2> slots{0, 0};  // left, right
-    for (const SideButton& sideButton : kSideButtons) {
-        if (sideButton.panel && !(ui.*sideButton.panel).Get()) continue;
-        int& slot = slots[sideButton.right ? 1 : 0];
-        ui.animationObjects.emplace_back(BuildSideButton(scene, canvas, sideButton, slot++, handle));
+/// A round button in a column slot: the disc with its icon or glyph, the caption under it, and the play badge of
+/// an advert. Returns the disc, which takes the press.
+GameObject* BuildRoundButton(Scene& scene, Column column, int row, const char* name, const char* caption,
+                             glm::vec4 color) {
+    GameObject* strip = scene.Find(kColumnNames[column == Column::Left ? 0 : 1]);
+    const glm::vec2 slot{0.0f, -kButtonSize * 0.5f - kRowStep * static_cast<float>(row)};
+    RectTransform* disc = UiBuilder::Element(scene, name, strip, kTopCentre, slot, glm::vec2(kButtonSize));
+    UiBuilder::Icon(*disc, IconKind::Circle, color);
+    Text* label = UiBuilder::Label(*UiBuilder::Element(scene, "Caption", &disc->gameObject(), {0.5f, 0.0f},
+                                                       {0.0f, -4.0f - kCaptionSize.y * 0.5f}, kCaptionSize),
+                                   caption, 30);
+    label->wrap = false;
+    return &disc->gameObject();
+}
+
+void AddAdvertBadge(Scene& scene, GameObject* disc) {
+    RectTransform* badge = UiBuilder::Element(scene, "AdvertBadge", disc, {1.0f, 1.0f}, kBadgeOffset, {50, 50});
+    UiBuilder::Icon(*badge, IconKind::Circle);
+    UiBuilder::Icon(*UiBuilder::Element(scene, "Play", &badge->gameObject(), kCentre, {2, 0}, {26, 26}), IconKind::Play,
+                    kAdvertOrange);
+}
+
+GameObject* BuildSideButton(Scene& scene, const SideButton& sideButton, const Handle<UIManager>& ui) {
+    GameObject* disc = BuildRoundButton(scene, sideButton.column, sideButton.row, sideButton.name, sideButton.caption,
+                                        sideButton.color);
+    if (sideButton.icon != IconKind::None) {
+        UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", disc, kCentre, {0, 0}, {76, 76}), sideButton.icon);
+    } else {
+        UiBuilder::Label(*UiBuilder::Cover(scene, "Glyph", disc), sideButton.glyph, 60)->color = sideButton.glyphColor;
     }
+    if (!sideButton.panel) AddAdvertBadge(scene, disc);
+    const Click click = sideButton.click;
+    disc->AddComponent<Button>()->AddListener([ui, click] {
+        if (UIManager* hud = ui.Get()) (hud->*click)();
+    });
+    return disc;
 }
 
 /// A toast channel: a container shown and hidden whole, holding the text and the particle burst under it.
@@ -212,9 +248,10 @@ struct ToastChannel {
     Handle<ParticleBurst> burst;
 };
 
-ToastChannel BuildToast(Scene& scene, GameObject* canvas, const char* name, float y, glm::vec4 color, float fontSize,
-                        IconKind particles) {
-    RectTransform* container = UiBuilder::Element(scene, name, canvas, kCentre, {0, y}, {1000, 220});
+ToastChannel BuildToast(Scene& scene, GameObject* canvas, const char* name, float bandTop, float bandHeight,
+                        glm::vec4 color, float fontSize, IconKind particles) {
+    RectTransform* container = UiBuilder::Element(scene, name, canvas, kTopCentre, {0, -bandTop - bandHeight * 0.5f},
+                                                  {kReference.x - 2.0f * kEdgeMargin, bandHeight});
     GameObject* object = &container->gameObject();
     CanvasGroup* group = object->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;  // a toast never keeps a tap off the machine
@@ -231,12 +268,14 @@ ToastChannel BuildToast(Scene& scene, GameObject* canvas, const char* name, floa
 }
 
 void BuildToasts(Scene& scene, ToastMessage& toast) {
-    GameObject* canvas = UiBuilder::CreateCanvas(scene, "ToastCanvas", 2);
-    const ToastChannel general = BuildToast(scene, canvas, "Toast", 260, glm::vec4(1.0f), 80, IconKind::Gem);
+    GameObject* canvas = UiBuilder::CreateCanvas(scene, "ToastCanvas", kToastLayer);
+    const ToastChannel general =
+        BuildToast(scene, canvas, "Toast", kToastBandTop, kToastBandHeight, glm::vec4(1.0f), 72, IconKind::Gem);
     toast.toastMessage = general.text;
     toast.canvasGroup = general.group;
     toast.particle = general.burst;
-    const ToastChannel coins = BuildToast(scene, canvas, "CoinToast", -40, kGold, 104, IconKind::Coin);
+    const ToastChannel coins =
+        BuildToast(scene, canvas, "CoinToast", kCoinToastBandTop, kCoinToastBandHeight, kGold, 104, IconKind::Coin);
     toast.coinToastMessage = coins.text;
     toast.coinCanvasGroup = coins.group;
     toast.coinParticle = coins.burst;
@@ -248,11 +287,38 @@ void GameHud::Build(Scene& scene, const DocumentLinks& documents) {
     UIManager* ui = UIManager::Instance();
     ToastMessage* toast = ToastMessage::Instance();
     if (!ui || !toast) return;
-    GameObject* popups = UiBuilder::CreateCanvas(scene, "SettingsCanvas", 1);
-    ui->panel_Settings = &SettingsPopupLayout::Build(scene, popups, documents)->gameObject();
+    ui->panel_Settings = &SettingsPopupLayout::Build(scene, PopupCards::PopupCanvas(scene), documents)->gameObject();
 
-    GameObject* hud = UiBuilder::CreateCanvas(scene, "HudCanvas", 0);
+    GameObject* hud = UiBuilder::CreateCanvas(scene, "HudCanvas", kHudLayer);
     BuildTopBar(scene, hud, *ui);
-    BuildSideButtons(scene, hud, *ui);
+    BuildColumn(scene, hud, Column::Left);
+    BuildColumn(scene, hud, Column::Right);
+    BuildPanelButtons(scene);
     BuildToasts(scene, *toast);
+}
+
+void GameHud::BuildPanelButtons(Scene& scene) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    const Handle<UIManager> handle(ui);
+    for (const SideButton& sideButton : kSideButtons) {
+        if (sideButton.panel && !(ui->*sideButton.panel).Get()) continue;
+        if (scene.Find(sideButton.name)) continue;
+        ui->animationObjects.emplace_back(BuildSideButton(scene, sideButton, handle));
+    }
+}
+
+void GameHud::BuildGiftButton(Scene& scene, GiftController& gifts, std::function<void()> open) {
+    UIManager* ui = UIManager::Instance();
+    if (!ui || scene.Find("GiftButton")) return;
+    GameObject* disc = BuildRoundButton(scene, Column::Left, 4, "GiftButton", "Gift", {0.90f, 0.30f, 0.42f, 1.0f});
+    UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", disc, kCentre, {0, 0}, {76, 76}), IconKind::Gift);
+    RectTransform* veil = UiBuilder::Element(scene, "LockedVeil", disc, kCentre, {0, 0}, glm::vec2(kButtonSize));
+    UiBuilder::Icon(*veil, IconKind::Circle, {0.05f, 0.05f, 0.12f, 0.55f})->raycastTarget = false;
+    RectTransform* padlock = UiBuilder::Element(scene, "Lock", disc, {1.0f, 1.0f}, kBadgeOffset, {50, 50});
+    UiBuilder::Icon(*padlock, IconKind::Lock)->raycastTarget = false;
+    gifts.lockedObj = &veil->gameObject();
+    gifts.lockImage = &padlock->gameObject();
+    disc->AddComponent<Button>()->AddListener(std::move(open));
+    ui->animationObjects.emplace_back(disc);
 }

@@ -22,6 +22,7 @@
 #include "progression/LevelUpSparkles.h"
 #include "progression/SkipLevelPopup.h"
 #include "scenes/PopupCards.h"
+#include "scenes/ScreenLayout.h"
 #include "scenes/UiBuilder.h"
 #include "ui/SoundManager.h"
 #include "ui/UIManager.h"
@@ -99,22 +100,28 @@ void BuildSkipLevelPopup(Scene& scene, GameObject* canvas) {
     OnClick(close, popup, &SkipLevelPopup::Close);
 }
 
-// A gold-rimmed ribbon over the machine naming the level reached, with a burst of coins.
+// A gold-rimmed ribbon over the machine naming the level reached, with a burst of coins; it fits the centre band
+// between the side columns.
 GameObject* BuildLevelUpSign(Scene& scene) {
+    using namespace ScreenLayout;
     GameObject* sign = scene.CreateTemplate("LevelUpSign");
     auto* element = sign->AddComponent<RectTransform>();
-    element->anchorMin = element->anchorMax = {0.5f, 0.62f};
-    element->sizeDelta = {920, 400};
+    element->anchorMin = element->anchorMax = {0.5f, 1.0f};
+    element->anchoredPosition = {0.0f, -kLevelUpSignCentre};
+    element->sizeDelta = kLevelUpSignSize;
     CanvasGroup* group = sign->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
-    Fill(*Element(scene, "Rim", sign, {0.5f, 0.5f}, {0, 0}, {920, 400}), PopupCards::kGold, 70.0f);
-    Fill(*Element(scene, "Ribbon", sign, {0.5f, 0.5f}, {0, 0}, {880, 360}), PopupCards::kNavy, 56.0f);
+    const glm::vec2 ribbon = kLevelUpSignSize - glm::vec2(28.0f);
+    Fill(*Element(scene, "Rim", sign, {0.5f, 0.5f}, {0, 0}, kLevelUpSignSize), PopupCards::kGold, 60.0f);
+    Fill(*Element(scene, "Ribbon", sign, {0.5f, 0.5f}, {0, 0}, ribbon), PopupCards::kNavy, 48.0f);
     for (const float side : {-1.0f, 1.0f}) {
-        Fill(*Element(scene, side < 0 ? "LeftCoin" : "RightCoin", sign, {0.5f, 0.5f}, {side * 410.0f, 160}, {150, 150}),
+        const glm::vec2 corner{side * (ribbon.x * 0.5f - 46.0f), ribbon.y * 0.5f - 46.0f};
+        Fill(*Element(scene, side < 0 ? "LeftCoin" : "RightCoin", sign, {0.5f, 0.5f}, corner, {76, 76}),
              glm::vec4(1.0f), 0.0f)
             ->icon = IconKind::Coin;
     }
-    Text* caption = Label(*Element(scene, "Caption", sign, {0.5f, 0.5f}, {0, 0}, {860, 340}), "", 60.0f);
+    Text* caption =
+        Label(*Element(scene, "Caption", sign, {0.5f, 0.5f}, {0, -10}, ribbon - glm::vec2(20.0f, 40.0f)), "", 56.0f);
     ParticleBurst* burst =
         Element(scene, "Burst", sign, {0.5f, 0.5f}, {0, 60}, {10, 10})->gameObject().AddComponent<ParticleBurst>();
     burst->count = 40;
@@ -160,13 +167,13 @@ GameObject* BuildLevelUpEffect(Scene& scene) {
 }  // namespace
 
 void LevelScenery::Build(Scene& scene, LevelManager& levels, UIManager& ui, GiftController& gifts) {
-    GameObject* canvasObject = CreateCanvas(scene, "PopupCanvas", kPopupCanvasOrder);
+    GameObject* canvasObject = PopupCards::PopupCanvas(scene);
 
     ui.panel_levelCompleted = BuildLevelCompletedPanel(scene, canvasObject);
     BuildBlockPopup(scene, canvasObject);
     BuildSkipLevelPopup(scene, canvasObject);
 
-    levels.uiParent = canvasObject;
+    levels.uiParent = CreateCanvas(scene, "LevelUpCanvas", ScreenLayout::kLevelUpLayer);
     levels.levelUpUI = BuildLevelUpSign(scene);
     levels.levelUpEffect = BuildLevelUpEffect(scene);
     levels.giftController = &gifts;

@@ -1,10 +1,12 @@
 #include "scenes/PopupCards.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
+#include "scenes/ScreenLayout.h"
 #include "scenes/UiBuilder.h"
 
 namespace PopupCards {
@@ -19,7 +21,14 @@ constexpr glm::vec4 kBackdrop{0.0f, 0.0f, 0.05f, 0.62f};
 constexpr glm::vec4 kCardColor{0.16f, 0.12f, 0.36f, 0.97f};
 constexpr glm::vec4 kCrossRed{0.86f, 0.22f, 0.28f, 1.0f};
 
+constexpr const char* kCanvasName = "PopupCanvas";
+
 }  // namespace
+
+GameObject* PopupCanvas(Scene& scene) {
+    if (GameObject* canvas = scene.Find(kCanvasName)) return canvas;
+    return CreateCanvas(scene, kCanvasName, ScreenLayout::kPopupLayer);
+}
 
 PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
                        const char* title) {
@@ -27,7 +36,8 @@ PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::
     Fill(*backdrop, kBackdrop);
     CanvasGroup* group = backdrop->gameObject().AddComponent<CanvasGroup>();
 
-    RectTransform* card = Element(scene, "Popup", &backdrop->gameObject(), {0.5f, 0.5f}, {0, 40}, cardSize);
+    RectTransform* card =
+        Element(scene, "Popup", &backdrop->gameObject(), {0.5f, 0.5f}, ScreenLayout::kPopupCentre, cardSize);
     Fill(*card, kCardColor, kCardCorner);
     RectTransform* header = Element(scene, "Header", &card->gameObject(), {0.5f, 1.0f}, {0, -kHeaderHeight * 0.5f},
                                     {cardSize.x, kHeaderHeight});

@@ -26,6 +26,10 @@ struct PopupCard {
     RectTransform* card;       ///< scaled in
 };
 
+/// The one canvas of every popup, on the popup layer; made by the first caller. One canvas, so that the popup
+/// opened last can come in front of the others.
+GameObject* PopupCanvas(Scene& scene);
+/// A popup on `canvas` with its card centred in the popup area (see ScreenLayout); the card must fit there.
 PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
                        const char* title);
 /// The big primary button at the bottom of a card, with an optional badge (a play triangle for adverts).

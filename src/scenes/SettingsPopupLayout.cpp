@@ -43,7 +43,7 @@ GameObject* ToggleRow(Scene& scene, GameObject* card, const char* name, float y,
 
 void LinkButton(Scene& scene, GameObject* card, const char* caption, float y, glm::vec4 color,
                 const Handle<Settings>& settings, void (Settings::*open)()) {
-    UiBuilder::CaptionButton(scene, caption, card, kCentre, {0, y}, color, caption, {620, 124})
+    UiBuilder::CaptionButton(scene, caption, card, kCentre, {0, y}, color, caption, {620, 116})
         ->AddListener([settings, open] {
             if (Settings* popup = settings.Get()) (popup->*open)();
         });
@@ -53,7 +53,7 @@ void LinkButton(Scene& scene, GameObject* card, const char* caption, float y, gl
 
 Settings* SettingsPopupLayout::Build(Scene& scene, GameObject* canvas, const DocumentLinks& documents) {
     const PopupCards::PopupCard card =
-        PopupCards::AddPopupCard(scene, canvas, "SettingsPopup", {860, 1060}, kHeader, "Settings");
+        PopupCards::AddPopupCard(scene, canvas, "SettingsPopup", {860, 980}, kHeader, "Settings");
     // Closed before the popup exists, so that its first showing is the player's first opening.
     card.root->SetActive(false);
     Settings* settings = card.root->AddComponent<Settings>();
@@ -68,10 +68,10 @@ Settings* SettingsPopupLayout::Build(Scene& scene, GameObject* canvas, const Doc
         if (Settings* popup = handle.Get()) popup->OnClick_Close();
     });
     GameObject* cardObject = &card.card->gameObject();
-    settings->musicOnTick = ToggleRow(scene, cardObject, "Music", 200, handle, &Settings::OnClick_Music);
-    settings->soundOnTick = ToggleRow(scene, cardObject, "Sound", 30, handle, &Settings::OnClick_Sound);
-    LinkButton(scene, cardObject, "Terms of use", -150, kDocumentBlue, handle, &Settings::Terms);
-    LinkButton(scene, cardObject, "Privacy policy", -295, kDocumentBlue, handle, &Settings::Privacy);
-    LinkButton(scene, cardObject, "Rate us \u2605", -440, kRateGreen, handle, &Settings::RateUs);
+    settings->musicOnTick = ToggleRow(scene, cardObject, "Music", 190, handle, &Settings::OnClick_Music);
+    settings->soundOnTick = ToggleRow(scene, cardObject, "Sound", 40, handle, &Settings::OnClick_Sound);
+    LinkButton(scene, cardObject, "Terms of use", -115, kDocumentBlue, handle, &Settings::Terms);
+    LinkButton(scene, cardObject, "Privacy policy", -248, kDocumentBlue, handle, &Settings::Privacy);
+    LinkButton(scene, cardObject, "Rate us \u2605", -381, kRateGreen, handle, &Settings::RateUs);
     return settings;
 }

@@ -9,6 +9,8 @@
 void Popup::Close() { gameObject().SetActive(false); }
 
 void Popup::OnEnable() {
+    // The popup opened last goes in front of the others on its canvas.
+    transform().SetAsLastSibling();
     // A popup reopened before its motion ended starts over rather than fighting the earlier tweens.
     if (CanvasGroup* group = canvasGroup.Get()) {
         Tweens::KillTweensOf(*group);

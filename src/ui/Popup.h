@@ -6,10 +6,10 @@
 class CanvasGroup;
 class GameObject;
 
-/// A popup panel of the game scene: on activation its group fades in and its panel grows from a fifteenth of
-/// its size with an out-back overshoot (a popup may change the fade's length and the starting size); it closes
-/// at once, with no animation. Both motions run on real time, so a popup opened while the game is paused still
-/// shows.
+/// A popup panel of the game scene: on activation it comes in front of the other popups, its group fades in and its
+/// panel grows from a fifteenth of its size with an out-back overshoot (a popup may change the fade's length and the
+/// starting size); it closes at once, with no animation. Both motions run on real time, so a popup opened while the
+/// game is paused still shows.
 class Popup : public Component {
 public:
     Handle<CanvasGroup> canvasGroup;  ///< faded in on activation

@@ -17,7 +17,9 @@ TEST_P(AppOptionsUsage, ExitsWithTheDocumentedCode) {
     const ParsedOptions parsed = ParseAppOptions(GetParam().arguments);
     EXPECT_EQ(parsed.options.has_value(), GetParam().runs) << parsed.message;
     EXPECT_EQ(parsed.exitCode, GetParam().exitCode);
-    if (!GetParam().runs) EXPECT_FALSE(parsed.message.empty());
+    if (!GetParam().runs) {
+        EXPECT_FALSE(parsed.message.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"--screenshot", "x.png", "--tap", "0.5,0.5,-1"}, 2, false, "TapBeforeTheStart"},
                     UsageCase{{"--screenshot", "x.png", "--tap", "0.5,a,1"}, 2, false, "TapNotANumber"},
                     UsageCase{{"--shower-at", "-1"}, 2, false, "NegativeShowerTime"},
-                    UsageCase{{"--walls-at", "x"}, 2, false, "WallsTimeNotANumber"}),
+                    UsageCase{{"--walls-at", "x"}, 2, false, "WallsTimeNotANumber"},
+                    UsageCase{{"--window", "1280x720"}, 0, true, "WideWindow"},
+                    UsageCase{{"--window", "1280"}, 2, false, "WindowWithoutHeight"},
+                    UsageCase{{"--window", "1280x0"}, 2, false, "WindowWithoutArea"},
+                    UsageCase{{"--window", "1280x720px"}, 2, false, "WindowSizeWithUnits"},
+                    UsageCase{{"--headless", "--seconds", "1", "--window", "1280x720"}, 2, false, "HeadlessWindow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptions, ReadsEveryValue) {
@@ -52,6 +59,13 @@ TEST(AppOptions, ReadsEveryValue) {
     EXPECT_EQ(parsed.options->advertAt, 12.0);
     EXPECT_EQ(parsed.options->showerAt, 3.5);
     EXPECT_EQ(parsed.options->wallsAt, 4.0);
+}
+
+TEST(AppOptions, ReadsTheWindowSize) {
+    const ParsedOptions parsed = ParseAppOptions({"--window", "1280x720"});
+    ASSERT_TRUE(parsed.options) << parsed.message;
+    EXPECT_EQ(parsed.options->windowWidth, 1280);
+    EXPECT_EQ(parsed.options->windowHeight, 720);
 }
 
 TEST(AppOptions, ReadsScriptedTapsInTheirOrder) {

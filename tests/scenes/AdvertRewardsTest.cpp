@@ -62,7 +62,7 @@ protected:
         Run(GameHarness::kFrame * 3);  // the click, then the events it posted
     }
     void TapHudButton(const char* name) {
-        GameObject* button = game.engine().scene().Find("HudCanvas")->FindChild(name);
+        GameObject* button = game.engine().scene().Find(name);
         ASSERT_NE(button, nullptr) << name;
         Tap(*button);
         ASSERT_NE(card->view(), nullptr);

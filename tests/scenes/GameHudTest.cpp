@@ -72,8 +72,10 @@ TEST_F(GameHudTest, TheTopBarShowsTheWalletGemsLevelAndCountdown) {
 
 TEST_F(GameHudTest, OnlyButtonsWithAPanelAreBuiltBesideTheAdverts) {
     std::set<std::string> buttons;
-    for (const GameObject* child : HudCanvas()->transform().children()) {
-        if (child->name.ends_with("Button")) buttons.insert(child->name);
+    for (const char* column : {"LeftColumn", "RightColumn"}) {
+        for (const GameObject* child : HudCanvas()->FindChild(column)->transform().children()) {
+            if (child->name.ends_with("Button")) buttons.insert(child->name);
+        }
     }
     EXPECT_EQ(buttons,
               (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton"}));
@@ -82,7 +84,7 @@ TEST_F(GameHudTest, OnlyButtonsWithAPanelAreBuiltBesideTheAdverts) {
 TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {
     const int coins = CoinsOnPlayfield();
     audio.started.clear();
-    TapElement(*HudCanvas(), "SettingsButton");
+    TapElement(*HudCanvas()->FindChild("RightColumn"), "SettingsButton");
     GameObject* popup = ui().panel_Settings.Get();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->activeSelf());

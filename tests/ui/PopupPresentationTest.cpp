@@ -42,7 +42,9 @@ TEST_P(PopupPresentation, StartsFadedAndSmallThenEndsOpaqueAtFullSize) {
     for (int frame = 1; frame <= fadeFrames + 2; ++frame) {
         Frame();
         largest = std::max(largest, panel.localScale().x);
-        if (frame < fadeFrames - 1) ASSERT_LT(popup.canvasGroup->alpha, 1.0f) << "frame " << frame;
+        if (frame < fadeFrames - 1) {
+            ASSERT_LT(popup.canvasGroup->alpha, 1.0f) << "frame " << frame;
+        }
     }
     EXPECT_FLOAT_EQ(popup.canvasGroup->alpha, 1.0f);
     Run(0.2f);
