@@ -47,8 +47,14 @@ std::string_view FirstProblem(std::string_view report) {
 
 // Sets the connection up and proves the file is a readable database; on failure the error's code tells
 // damage from a locked or unwritable file.
-Status Configure(sqlite3* db, SqliteDatabase::Durability durability) {
+Status Configure(sqlite3* db, SqliteDatabase::Durability durability, bool created) {
     sqlite3_busy_timeout(db, 2000);
+    // A file just created holds nothing to lose, so turning it into a write-ahead-log database needs no syncs.
+    if (created) {
+        if (const int code = sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr); code != SQLITE_OK) {
+            return SqliteError(db, code, "PRAGMA synchronous=OFF");
+        }
+    }
     const Result<std::string> journal = QueryText(db, "PRAGMA journal_mode=WAL");
     if (!journal) return journal.error();
     if (*journal != "wal") return Fail(SQLITE_CANTOPEN, fmt::format("write-ahead log refused (journal {})", *journal));
@@ -64,6 +70,8 @@ Status Configure(sqlite3* db, SqliteDatabase::Durability durability) {
 }
 
 Result<sqlite3*> OpenConfigured(const std::filesystem::path& path, SqliteDatabase::Durability durability) {
+    std::error_code unknown;
+    const bool created = !std::filesystem::exists(path, unknown) && !unknown;
     sqlite3* db = nullptr;
     const int code =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -72,7 +80,7 @@ Result<sqlite3*> OpenConfigured(const std::filesystem::path& path, SqliteDatabas
         sqlite3_close_v2(db);
         return error;
     }
-    if (Status configured = Configure(db, durability); !configured) {
+    if (Status configured = Configure(db, durability, created); !configured) {
         sqlite3_close_v2(db);
         return configured.error();
     }
