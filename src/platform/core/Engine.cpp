@@ -17,6 +17,7 @@ Engine::Engine() : theScheduler(std::make_unique<Scheduler>()), previous(current
 }
 
 Engine::~Engine() {
+    for (const auto& system : systems) system->BeforeTeardown();
     theScene.reset();
     theScheduler.reset();
     while (!systems.empty()) systems.pop_back();

@@ -13,4 +13,7 @@ public:
     virtual void Advance() {}
     /// After removals: draw.
     virtual void Render() {}
+    /// The engine is closing and every object is about to go at once: per-object state may be dropped
+    /// wholesale here rather than one object at a time. No frame runs after it.
+    virtual void BeforeTeardown() {}
 };

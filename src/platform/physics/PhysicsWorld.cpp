@@ -101,7 +101,18 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        DropAllPairs();
         for (auto& body : bodies) world.removeCollisionObject(body->object.get());
+    }
+
+    // Bullet scans every pair (and we every manifold) for each body removed; with the pairs gone first,
+    // removing a whole playfield is linear instead of quadratic. Overlaps are not found again for bodies
+    // that stay, so only for when everything goes.
+    void DropAllPairs() {
+        struct EveryPair final : btOverlapCallback {
+            bool processOverlap(btBroadphasePair&) override { return true; }
+        } every;
+        broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&every, &dispatcher);
     }
 
     btCollisionShape* SharedShape(int kind, glm::vec3 dims) {
@@ -481,6 +492,8 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Current() { return current; }
+
+void PhysicsWorld::BeforeTeardown() { impl->DropAllPairs(); }
 
 void PhysicsWorld::Simulate() {
     impl->accumulator += Time::deltaTime();

@@ -27,7 +27,7 @@ struct PhysicsSettings {
 
 /// Counts for benchmarks and the headless summary.
 struct PhysicsStats {
-    int bodies = 0;        ///< dynamic and kinematic
+    int bodies = 0;  ///< dynamic and kinematic
     int awakeBodies = 0;
     int staticColliders = 0;
     int touchingPairs = 0;
@@ -46,6 +46,7 @@ public:
     static PhysicsWorld* Current();
 
     void Simulate() override;
+    void BeforeTeardown() override;
     /// One fixed step, then its collision enters (also used directly by benchmarks).
     void Step();
 
