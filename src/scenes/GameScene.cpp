@@ -36,6 +36,7 @@
 #include "progression/GiftController.h"
 #include "progression/LevelManager.h"
 #include "scenes/CabinetLook.h"
+#include "scenes/EconomyScenery.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameSound.h"
 #include "scenes/LevelScenery.h"
@@ -388,23 +389,19 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     }
     built.vehicleContainer = vehicleContainer;
 
-    // The out-of-coins offer: its content comes with the reward popups.
-    GameObject* needyCoin = scene.CreateObject("NeedyCoin");
-    needyCoin->SetActive(false);
-
     GameObject* dozerObject = scene.CreateObject("DozerMachine");
     DozerMachine* dozer = dozerObject->AddComponent<DozerMachine>();
     dozer->mover = pusher;
     dozer->platform = Physics::LayerBit(kTapLayer);
     dozer->coin = coin;
     dozer->coinParent = coinContainer;
-    dozer->needyCoin = needyCoin;
 
     game->dozer = dozer;
     game->vehicle = vehicles;
     game->coinWall = walls;
     game->coinHandler = coinHandler;
     LevelScenery::Build(scene, *levels, *ui, *gifts);
+    EconomyScenery::Build(scene, *ui, *dozer);
     // Its start-up step reads everything above.
     managers->AddComponent<DataManager>();
     SaveManager* snapshot = managers->AddComponent<SaveManager>();

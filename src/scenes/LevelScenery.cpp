@@ -21,10 +21,10 @@
 #include "progression/LevelUpSign.h"
 #include "progression/LevelUpSparkles.h"
 #include "progression/SkipLevelPopup.h"
+#include "scenes/ButtonActions.h"
 #include "scenes/PopupCards.h"
 #include "scenes/ScreenLayout.h"
 #include "scenes/UiBuilder.h"
-#include "ui/SoundManager.h"
 #include "ui/UIManager.h"
 
 using namespace UiBuilder;
@@ -37,26 +37,6 @@ constexpr glm::vec4 kSkipPurple{0.55f, 0.30f, 0.86f, 1.0f};
 constexpr glm::vec3 kSparksOrigin{0.0f, 0.6f, 4.2f};
 constexpr int kSparkCount = 48;
 
-template <typename PopupT>
-PopupT* AttachPopup(const PopupCards::PopupCard& card) {
-    // Switched off before the popup joins, so that it presents itself only when it is opened.
-    card.root->SetActive(false);
-    PopupT* popup = card.root->AddComponent<PopupT>();
-    popup->canvasGroup = card.canvasGroup;
-    popup->popup = &card.card->gameObject();
-    return popup;
-}
-
-// The popups' buttons click before they act.
-template <typename PopupT, typename Action>
-void OnClick(Button* button, PopupT* popup, Action action) {
-    const Handle<PopupT> target(popup);
-    button->AddListener([target, action] {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonSound();
-        if (PopupT* open = target.Get()) (open->*action)();
-    });
-}
-
 LevelCompletedPanel* BuildLevelCompletedPanel(Scene& scene, GameObject* canvas) {
     const PopupCards::PopupCard card = PopupCards::AddPopupCard(scene, canvas, "LevelCompletedPanel", {900, 820},
                                                                 PopupCards::kGold, "LEVEL COMPLETE!");
@@ -66,10 +46,10 @@ LevelCompletedPanel* BuildLevelCompletedPanel(Scene& scene, GameObject* canvas) 
     Button* collect = PopupCards::PrimaryButton(scene, *card.card, PopupCards::kCollectGreen, "Collect");
     Button* close = PopupCards::CloseCross(scene, *card.card);
 
-    LevelCompletedPanel* panel = AttachPopup<LevelCompletedPanel>(card);
+    LevelCompletedPanel* panel = PopupCards::AttachPopup<LevelCompletedPanel>(card);
     panel->coinText = coinText;
-    OnClick(collect, panel, &LevelCompletedPanel::Collect);
-    OnClick(close, panel, &LevelCompletedPanel::Close);
+    ButtonActions::OnPress(*collect, *panel, &LevelCompletedPanel::Collect, ButtonActions::kClicks);
+    ButtonActions::OnPress(*close, *panel, &LevelCompletedPanel::Close, ButtonActions::kClicks);
     return panel;
 }
 
@@ -80,10 +60,10 @@ void BuildBlockPopup(Scene& scene, GameObject* canvas) {
         Label(*Element(scene, "InfoText", &card.card->gameObject(), {0.5f, 0.5f}, {0, 20}, {780, 240}), "", 56.0f);
     Button* ok = PopupCards::PrimaryButton(scene, *card.card, PopupCards::kAdvertBlue, "OK");
     Button* close = PopupCards::CloseCross(scene, *card.card);
-    BlockPopup* popup = AttachPopup<BlockPopup>(card);
+    BlockPopup* popup = PopupCards::AttachPopup<BlockPopup>(card);
     popup->infoText = info;
-    OnClick(ok, popup, &BlockPopup::Close);
-    OnClick(close, popup, &BlockPopup::Close);
+    ButtonActions::OnPress(*ok, *popup, &BlockPopup::Close, ButtonActions::kClicks);
+    ButtonActions::OnPress(*close, *popup, &BlockPopup::Close, ButtonActions::kClicks);
 }
 
 // What skipping a level means is not settled, so the skip button carries no action yet; the popup has no
@@ -95,9 +75,9 @@ void BuildSkipLevelPopup(Scene& scene, GameObject* canvas) {
           "Watch a short video to skip this level.", 56.0f);
     Button* skip = PopupCards::PrimaryButton(scene, *card.card, PopupCards::kAdvertBlue, "Skip", IconKind::Play);
     Button* close = PopupCards::CloseCross(scene, *card.card);
-    SkipLevelPopup* popup = AttachPopup<SkipLevelPopup>(card);
+    SkipLevelPopup* popup = PopupCards::AttachPopup<SkipLevelPopup>(card);
     popup->skipWithAdsButton = skip;
-    OnClick(close, popup, &SkipLevelPopup::Close);
+    ButtonActions::OnPress(*close, *popup, &SkipLevelPopup::Close, ButtonActions::kClicks);
 }
 
 // A gold-rimmed ribbon over the machine naming the level reached, with a burst of coins; it fits the centre band

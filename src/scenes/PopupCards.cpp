@@ -32,12 +32,20 @@ GameObject* PopupCanvas(Scene& scene) {
 
 PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
                        const char* title) {
+    CanvasGroup* group = AddBackdrop(scene, canvas, name);
+    GameObject* backdrop = &group->gameObject();
+    return {backdrop, group, AddCard(scene, backdrop, "Popup", cardSize, headerColor, title)};
+}
+
+CanvasGroup* AddBackdrop(Scene& scene, GameObject* canvas, const char* name) {
     RectTransform* backdrop = Cover(scene, name, canvas);
     Fill(*backdrop, kBackdrop);
-    CanvasGroup* group = backdrop->gameObject().AddComponent<CanvasGroup>();
+    return backdrop->gameObject().AddComponent<CanvasGroup>();
+}
 
-    RectTransform* card =
-        Element(scene, "Popup", &backdrop->gameObject(), {0.5f, 0.5f}, ScreenLayout::kPopupCentre, cardSize);
+RectTransform* AddCard(Scene& scene, GameObject* parent, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
+                       const char* title) {
+    RectTransform* card = Element(scene, name, parent, {0.5f, 0.5f}, ScreenLayout::kPopupCentre, cardSize);
     Fill(*card, kCardColor, kCardCorner);
     RectTransform* header = Element(scene, "Header", &card->gameObject(), {0.5f, 1.0f}, {0, -kHeaderHeight * 0.5f},
                                     {cardSize.x, kHeaderHeight});
@@ -48,18 +56,24 @@ PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::
          headerColor);
     Label(*Element(scene, "Title", &header->gameObject(), {0.5f, 0.5f}, {0, 0}, {cardSize.x - 140.0f, kHeaderHeight}),
           title, 64.0f);
-    return {&backdrop->gameObject(), group, card};
+    return card;
 }
 
 Button* PrimaryButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge) {
-    RectTransform* element = Element(scene, "PrimaryButton", &card.gameObject(), {0.5f, 0.0f}, {0, 130}, {560, 160});
+    return CardButton(scene, card, color, caption, badge, {0, 130}, {560, 160});
+}
+
+Button* CardButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge,
+                   glm::vec2 position, glm::vec2 size) {
+    RectTransform* element = Element(scene, "PrimaryButton", &card.gameObject(), {0.5f, 0.0f}, position, size);
     Fill(*element, color, 50.0f);
     const bool hasBadge = badge != IconKind::None;
     if (hasBadge) {
         Fill(*Element(scene, "Badge", &element->gameObject(), {0.0f, 0.5f}, {90, 0}, {96, 96}), glm::vec4(1.0f))->icon =
             badge;
     }
-    Label(*Element(scene, "Caption", &element->gameObject(), {0.5f, 0.5f}, {hasBadge ? 50.0f : 0.0f, 0}, {440, 150}),
+    Label(*Element(scene, "Caption", &element->gameObject(), {0.5f, 0.5f}, {hasBadge ? 50.0f : 0.0f, 0},
+                   {size.x - 120.0f, size.y - 10.0f}),
           caption, 68.0f);
     return element->gameObject().AddComponent<Button>();
 }

@@ -3,12 +3,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/IconKind.h"
+#include "platform/ui/RectTransform.h"
 
 class Button;
-class CanvasGroup;
-class GameObject;
-class RectTransform;
 class Scene;
 
 /// The look every popup of the game scene shares: a dimmed backdrop holding a rounded card with a coloured
@@ -32,10 +32,29 @@ GameObject* PopupCanvas(Scene& scene);
 /// A popup on `canvas` with its card centred in the popup area (see ScreenLayout); the card must fit there.
 PopupCard AddPopupCard(Scene& scene, GameObject* canvas, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
                        const char* title);
+/// The dimmed backdrop alone, covering `canvas`, with its opacity group: for a popup whose card is a sibling.
+CanvasGroup* AddBackdrop(Scene& scene, GameObject* canvas, const char* name);
+/// The rounded card with its header band and title, centred in the popup area over `parent`.
+RectTransform* AddCard(Scene& scene, GameObject* parent, const char* name, glm::vec2 cardSize, glm::vec4 headerColor,
+                       const char* title);
 /// The big primary button at the bottom of a card, with an optional badge (a play triangle for adverts).
 Button* PrimaryButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption,
                       IconKind badge = IconKind::None);
+/// A button of the primary look at `position` from the bottom of a card, for cards with several.
+Button* CardButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge,
+                   glm::vec2 position, glm::vec2 size);
 /// The small close cross at the top right of a card.
 Button* CloseCross(Scene& scene, RectTransform& card);
+
+/// Makes the card a popup of kind PopupT, closed before the popup joins so that its first showing is the
+/// player's first opening.
+template <class PopupT>
+PopupT* AttachPopup(const PopupCard& card) {
+    card.root->SetActive(false);
+    PopupT* popup = card.root->AddComponent<PopupT>();
+    popup->canvasGroup = card.canvasGroup;
+    popup->popup = &card.card->gameObject();
+    return popup;
+}
 
 }  // namespace PopupCards

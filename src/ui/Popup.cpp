@@ -1,6 +1,9 @@
 #include "ui/Popup.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -8,9 +11,18 @@
 
 void Popup::Close() { gameObject().SetActive(false); }
 
+bool Popup::IsSettled() const {
+    return isActiveAndEnabled() && Time::realtimeSinceStartup() - openedAt >= std::max(fadeSeconds(), kScaleSeconds);
+}
+
 void Popup::OnEnable() {
     // The popup opened last goes in front of the others on its canvas.
     transform().SetAsLastSibling();
+    openedAt = Time::realtimeSinceStartup();
+    Present();
+}
+
+void Popup::Present() {
     // A popup reopened before its motion ended starts over rather than fighting the earlier tweens.
     if (CanvasGroup* group = canvasGroup.Get()) {
         Tweens::KillTweensOf(*group);

@@ -77,8 +77,8 @@ TEST_F(GameHudTest, OnlyButtonsWithAPanelAreBuiltBesideTheAdverts) {
             if (child->name.ends_with("Button")) buttons.insert(child->name);
         }
     }
-    EXPECT_EQ(buttons,
-              (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton"}));
+    EXPECT_EQ(buttons, (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton",
+                                              "BoostsButton", "CoinRulesButton", "CoinShopButton", "ShopButton"}));
 }
 
 TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {

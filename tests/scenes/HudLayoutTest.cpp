@@ -21,6 +21,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/ScreenLayout.h"
 #include "support/GameHarness.h"
+#include "ui/Popup.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
 
@@ -160,7 +161,9 @@ protected:
         std::vector<Piece> cards;
         const std::vector<GameObject*> popups = scene().Find("PopupCanvas")->transform().children();
         for (GameObject* popup : popups) {
-            const GameObject* card = popup->FindChild("Popup");
+            // A popup whose backdrop is a sibling (the coin gift) is its own card.
+            const GameObject* card =
+                popup->GetComponent<Popup>() && !popup->FindChild("Popup") ? popup : popup->FindChild("Popup");
             if (!card) continue;
             popup->SetActive(true);
             game.Run(0.6f);

@@ -1,0 +1,45 @@
+#include "rewards/RewardSteps.h"
+
+#include "ads/AdManager.h"
+#include "machine/GameManager.h"
+#include "persistence/DataManager.h"
+#include "ui/SoundManager.h"
+#include "ui/ToastMessage.h"
+#include "ui/UIManager.h"
+
+namespace RewardSteps {
+
+void PlayButtonSound() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonSound();
+}
+
+void Toast(const std::string& text) {
+    if (ToastMessage* toast = ToastMessage::Instance()) toast->PlayToastMessage(text);
+}
+
+void ShowRewardedAd(std::function<void()> reward) {
+    if (AdManager* ads = AdManager::Instance()) ads->ShowRewardedAd(std::move(reward));
+}
+
+void PayCoins(std::int32_t amount) {
+    if (GameManager* game = GameManager::Instance()) game->AddCoins(amount, false);
+}
+
+std::int32_t Gems() {
+    const DataManager* data = DataManager::Instance();
+    return data ? data->gems : 0;
+}
+
+void TakeGems(std::int32_t amount) {
+    if (DataManager* data = DataManager::Instance()) data->RemoveGems(amount);
+}
+
+void GiveGems(std::int32_t amount) {
+    if (DataManager* data = DataManager::Instance()) data->AddGems(amount);
+}
+
+void OpenGemShop() {
+    if (UIManager* ui = UIManager::Instance()) ui->OnClick_Shop();
+}
+
+}  // namespace RewardSteps
