@@ -5,6 +5,13 @@ function(lb_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
+# Programs that run the game allocate with mimalloc in place of the C library's allocator: the game makes and drops
+# thousands of small objects (position strings, components, contact data), and glibc's allocator was the largest
+# single cost of reading a save. Linked ahead of the C library, its malloc and free take over the whole process.
+function(lb_use_game_allocator target)
+  target_link_libraries(${target} PRIVATE mimalloc)
+endfunction()
+
 # lb_library(name SOURCES ... DEPS ...): one static library per subsystem, rooted at src/.
 function(lb_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
