@@ -1,5 +1,9 @@
 #include "ui/ToastMessage.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
@@ -8,9 +12,20 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 
+IconKind ToastMessage::ParticlesFor(const std::string& text) {
+    std::string folded(text.size(), ' ');
+    std::transform(text.begin(), text.end(), folded.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    const auto says = [&folded](std::string_view word) { return folded.find(word) != std::string::npos; };
+    if (says("dollar") || says("bill")) return IconKind::Gem;
+    if (says("coin")) return IconKind::Coin;
+    return IconKind::Circle;
+}
+
 void ToastMessage::Awake() { RegisterInstance(this); }
 
 void ToastMessage::PlayToastMessage(const std::string& text) {
+    if (ParticleBurst* burst = particle.Get()) burst->icon = ParticlesFor(text);
     PopIn(toastMessage, canvasGroup, particle, text);
     FadeOutAfter(kToastFadeDelaySeconds, canvasGroup, {});
 }

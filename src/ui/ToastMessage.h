@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/ui/IconKind.h"
 
 class CanvasGroup;
 class ParticleBurst;
@@ -35,6 +36,10 @@ public:
     void PlayToastMessage(const std::string& text);
     /// Shows `text` on the coin channel, unless a coin toast is already on screen.
     void PlayCoinToastMessage(const std::string& text);
+
+    /// What a general toast's burst throws: gems for bills and dollars, coins for coins, plain sparkles for the
+    /// rest, so that a burst never shows a currency the message does not pay.
+    static IconKind ParticlesFor(const std::string& text);
 
 protected:
     void Awake() override;

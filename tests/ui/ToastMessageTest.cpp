@@ -103,6 +103,30 @@ TEST_F(ToastMessageTest, ACoinToastFadesFromTwoAndAHalfSecondsAndFreesTheChannel
     EXPECT_FALSE(toast().isPlaying);
 }
 
+struct BurstCase {
+    const char* text;
+    IconKind particles;
+    const char* name;
+};
+
+class GeneralBurst : public ToastMessageTest, public testing::WithParamInterface<BurstCase> {};
+
+// A coin reward used to throw gems while the gem count stayed.
+TEST_P(GeneralBurst, ThrowsWhatTheMessagePays) {
+    toast().PlayToastMessage("Earned +2 Dollars!");
+    toast().PlayToastMessage(GetParam().text);
+    EXPECT_EQ(toast().particle->icon, GetParam().particles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toasts, GeneralBurst,
+                         testing::Values(BurstCase{"Earned +70 coins!", IconKind::Coin, "EarnedCoins"},
+                                         BurstCase{"+20 Coins!", IconKind::Coin, "CoinPack"},
+                                         BurstCase{"Coin Shower!", IconKind::Coin, "CoinShower"},
+                                         BurstCase{"Earned +2 Dollars!", IconKind::Gem, "EarnedDollars"},
+                                         BurstCase{"+2 Bills!", IconKind::Gem, "BillPack"},
+                                         BurstCase{"Random Vehicle!", IconKind::Circle, "Vehicle"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ToastMessageTest, BothChannelsShowAtOnceAndEachKeepsItsOwnTime) {
     toast().PlayToastMessage("Coin Wall!");
     toast().PlayCoinToastMessage("+6 Coins!");
