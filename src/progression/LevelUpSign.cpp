@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,6 +19,12 @@ void LevelUpSign::RemapReferences(const CloneMap& map) {
 }
 
 void LevelUpSign::Start() {
+    // A level-up while the last one's sign still fades replaces that sign, rather than stacking a second on it.
+    if (const GameObject* parent = transform().parent()) {
+        for (GameObject* sibling : parent->transform().children()) {
+            if (sibling != &gameObject() && sibling->GetComponent<LevelUpSign>()) Destroy(sibling);
+        }
+    }
     const LevelManager* levels = LevelManager::Instance();
     if (Text* label = caption.Get(); label && levels) {
         label->text = fmt::format("<size=84><color=#FFD54A>LEVEL UP!</color></size>\n<size=60>Level {}</size>",

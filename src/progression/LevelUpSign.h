@@ -8,7 +8,8 @@ class ParticleBurst;
 class Text;
 
 /// The level-up sign over the interface: it names the level just reached, pops in with a burst of coins and
-/// fades out before the level-up removes it. Its motion runs on real time, like the popups'.
+/// fades out before the level-up removes it; the sign of a newer level-up replaces it. Its motion runs on real
+/// time, like the popups'.
 class LevelUpSign final : public ComponentT<LevelUpSign> {
 public:
     Handle<Text> caption;

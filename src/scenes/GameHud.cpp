@@ -1,6 +1,7 @@
 #include "scenes/GameHud.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,10 +17,13 @@
 #include "platform/ui/UiImage.h"
 #include "progression/GiftController.h"
 #include "scenes/DocumentLinks.h"
+#include "scenes/HudColumn.h"
 #include "scenes/PopupCards.h"
 #include "scenes/ScreenLayout.h"
 #include "scenes/SettingsPopupLayout.h"
 #include "scenes/UiBuilder.h"
+#include "ui/AnimUIMove.h"
+#include "ui/HeartbeatAnimation.h"
 #include "ui/Settings.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
@@ -40,6 +44,8 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kCounterSize{380.0f, 112.0f};
 constexpr float kCounterX = kReference.x * 0.5f - kEdgeMargin - kCounterSize.x * 0.5f;
 constexpr float kTopRowY = -104.0f;
+constexpr float kColumnSlideSeconds = 0.45f;
+constexpr int kGiftRow = 4;
 // A badge on a button's upper right, reaching out sideways but never above the disc, into the row over it.
 constexpr glm::vec2 kBadgeOffset{0.0f, -25.0f};
 
@@ -60,10 +66,12 @@ struct SideButton {
     const char* glyph = "";
     glm::vec4 glyphColor{1.0f};
     Handle<GameObject> UIManager::*panel = nullptr;  ///< what the button opens; null: an advert, always shown
+    bool beats = false;                              ///< the most rewarding action: it beats to be noticed
 };
 
-// The left column gives things away (the three adverts, the wheel and, in row 4, the surprise gift: see
-// GameHud::BuildGiftButton), the right one holds the menus. Gems are shown to the player as bills.
+// The left column gives things away (the three adverts, the wheel and, in row kGiftRow, the surprise gift: see
+// GameHud::BuildGiftButton), the right one holds the menus. Gems are shown to the player as bills. The giant coin
+// beats: for a new player it is the biggest thing one press can bring, a coin that shoves the pile.
 const std::array<SideButton, 11> kSideButtons{{
     {.name = "GiantCoinButton",
      .caption = "Giant coin",
@@ -71,7 +79,8 @@ const std::array<SideButton, 11> kSideButtons{{
      .color = kAdvertOrange,
      .column = Column::Left,
      .row = 0,
-     .icon = IconKind::Coin},
+     .icon = IconKind::Coin,
+     .beats = true},
     {.name = "XPCoinButton",
      .caption = "XP coin",
      .click = &UIManager::OnClick_XPCoin,
@@ -194,51 +203,57 @@ void BuildTopBar(Scene& scene, GameObject* canvas, UIManager& ui) {
     ui.slider_Level = slider;
 }
 
-/// A column down one edge of the screen, below the top bar, holding its buttons' slots.
+/// A column down one edge of the screen holding its buttons' slots; it slides in as the scene opens.
 void BuildColumn(Scene& scene, GameObject* canvas, Column column) {
     const bool left = column == Column::Left;
-    const glm::vec2 corner{left ? 0.0f : 1.0f, 1.0f};
-    RectTransform* strip = UiBuilder::Element(scene, kColumnNames[left ? 0 : 1], canvas, corner, {0, -kColumnTop},
+    RectTransform* strip = UiBuilder::Element(scene, kColumnNames[left ? 0 : 1], canvas, kTopCentre, {0, 0},
                                               {kColumnWidth, kColumnHeight});
-    strip->pivot = corner;
+    AnimUIMove* slide = strip->gameObject().AddComponent<AnimUIMove>();
+    slide->timeMove = kColumnSlideSeconds;
+    slide->ease = Ease::OutBack;
+    HudColumn* placement = strip->gameObject().AddComponent<HudColumn>();
+    placement->left = left;
+    placement->slide = slide;
 }
 
-/// A round button in a column slot: the disc with its icon or glyph, the caption under it, and the play badge of
-/// an advert. Returns the disc, which takes the press.
+/// A round button in a column slot: the face (the disc and what is drawn on it, which the pulse and the heartbeat
+/// scale) and the caption under it; `click` runs on a press. Returns the face.
 GameObject* BuildRoundButton(Scene& scene, Column column, int row, const char* name, const char* caption,
-                             glm::vec4 color) {
+                             glm::vec4 color, std::function<void()> click) {
     GameObject* strip = scene.Find(kColumnNames[column == Column::Left ? 0 : 1]);
     const glm::vec2 slot{0.0f, -kButtonSize * 0.5f - kRowStep * static_cast<float>(row)};
-    RectTransform* disc = UiBuilder::Element(scene, name, strip, kTopCentre, slot, glm::vec2(kButtonSize));
-    UiBuilder::Icon(*disc, IconKind::Circle, color);
-    Text* label = UiBuilder::Label(*UiBuilder::Element(scene, "Caption", &disc->gameObject(), {0.5f, 0.0f},
+    RectTransform* button = UiBuilder::Element(scene, name, strip, kTopCentre, slot, glm::vec2(kButtonSize));
+    RectTransform* face = UiBuilder::Cover(scene, "Face", &button->gameObject());
+    UiBuilder::Icon(*face, IconKind::Circle, color);
+    Text* label = UiBuilder::Label(*UiBuilder::Element(scene, "Caption", &button->gameObject(), {0.5f, 0.0f},
                                                        {0.0f, -4.0f - kCaptionSize.y * 0.5f}, kCaptionSize),
                                    caption, 30);
     label->wrap = false;
-    return &disc->gameObject();
+    button->gameObject().AddComponent<Button>()->AddListener(std::move(click));
+    return &face->gameObject();
 }
 
-void AddAdvertBadge(Scene& scene, GameObject* disc) {
-    RectTransform* badge = UiBuilder::Element(scene, "AdvertBadge", disc, {1.0f, 1.0f}, kBadgeOffset, {50, 50});
+/// A small round badge on a face's upper right, holding `icon`.
+GameObject* AddBadge(Scene& scene, GameObject* face, const char* name, IconKind icon, glm::vec4 tint) {
+    RectTransform* badge = UiBuilder::Element(scene, name, face, {1.0f, 1.0f}, kBadgeOffset, {50, 50});
     UiBuilder::Icon(*badge, IconKind::Circle);
-    UiBuilder::Icon(*UiBuilder::Element(scene, "Play", &badge->gameObject(), kCentre, {2, 0}, {26, 26}), IconKind::Play,
-                    kAdvertOrange);
+    UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", &badge->gameObject(), kCentre, {2, 0}, {30, 30}), icon, tint);
+    return &badge->gameObject();
 }
 
 GameObject* BuildSideButton(Scene& scene, const SideButton& sideButton, const Handle<UIManager>& ui) {
-    GameObject* disc = BuildRoundButton(scene, sideButton.column, sideButton.row, sideButton.name, sideButton.caption,
-                                        sideButton.color);
-    if (sideButton.icon != IconKind::None) {
-        UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", disc, kCentre, {0, 0}, {76, 76}), sideButton.icon);
-    } else {
-        UiBuilder::Label(*UiBuilder::Cover(scene, "Glyph", disc), sideButton.glyph, 60)->color = sideButton.glyphColor;
-    }
-    if (!sideButton.panel) AddAdvertBadge(scene, disc);
     const Click click = sideButton.click;
-    disc->AddComponent<Button>()->AddListener([ui, click] {
-        if (UIManager* hud = ui.Get()) (hud->*click)();
-    });
-    return disc;
+    GameObject* face = BuildRoundButton(scene, sideButton.column, sideButton.row, sideButton.name, sideButton.caption,
+                                        sideButton.color, [ui, click] {
+                                            if (UIManager* hud = ui.Get()) (hud->*click)();
+                                        });
+    if (sideButton.icon != IconKind::None) {
+        UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", face, kCentre, {0, 0}, {76, 76}), sideButton.icon);
+    } else {
+        UiBuilder::Label(*UiBuilder::Cover(scene, "Glyph", face), sideButton.glyph, 60)->color = sideButton.glyphColor;
+    }
+    if (!sideButton.panel) AddBadge(scene, face, "AdvertBadge", IconKind::Play, kAdvertOrange);
+    return face;
 }
 
 /// A toast channel: a container shown and hidden whole, holding the text and the particle burst under it.
@@ -304,21 +319,25 @@ void GameHud::BuildPanelButtons(Scene& scene) {
     for (const SideButton& sideButton : kSideButtons) {
         if (sideButton.panel && !(ui->*sideButton.panel).Get()) continue;
         if (scene.Find(sideButton.name)) continue;
-        ui->animationObjects.emplace_back(BuildSideButton(scene, sideButton, handle));
+        GameObject* face = BuildSideButton(scene, sideButton, handle);
+        // The beating button has a motion of its own; a pulse on top of a beat would fight it for the scale.
+        if (sideButton.beats) {
+            face->AddComponent<HeartbeatAnimation>();
+        } else {
+            ui->animationObjects.emplace_back(face);
+        }
     }
 }
 
 void GameHud::BuildGiftButton(Scene& scene, GiftController& gifts, std::function<void()> open) {
     UIManager* ui = UIManager::Instance();
     if (!ui || scene.Find("GiftButton")) return;
-    GameObject* disc = BuildRoundButton(scene, Column::Left, 4, "GiftButton", "Gift", {0.90f, 0.30f, 0.42f, 1.0f});
-    UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", disc, kCentre, {0, 0}, {76, 76}), IconKind::Gift);
-    RectTransform* veil = UiBuilder::Element(scene, "LockedVeil", disc, kCentre, {0, 0}, glm::vec2(kButtonSize));
+    GameObject* face = BuildRoundButton(scene, Column::Left, kGiftRow, "GiftButton", "Gift",
+                                        {0.90f, 0.30f, 0.42f, 1.0f}, std::move(open));
+    UiBuilder::Icon(*UiBuilder::Element(scene, "Icon", face, kCentre, {0, 0}, {76, 76}), IconKind::Gift);
+    RectTransform* veil = UiBuilder::Cover(scene, "LockedVeil", face);
     UiBuilder::Icon(*veil, IconKind::Circle, {0.05f, 0.05f, 0.12f, 0.55f})->raycastTarget = false;
-    RectTransform* padlock = UiBuilder::Element(scene, "Lock", disc, {1.0f, 1.0f}, kBadgeOffset, {50, 50});
-    UiBuilder::Icon(*padlock, IconKind::Lock)->raycastTarget = false;
     gifts.lockedObj = &veil->gameObject();
-    gifts.lockImage = &padlock->gameObject();
-    disc->AddComponent<Button>()->AddListener(std::move(open));
-    ui->animationObjects.emplace_back(disc);
+    gifts.lockImage = AddBadge(scene, face, "LockBadge", IconKind::Lock, glm::vec4(1.0f));
+    ui->animationObjects.emplace_back(face);
 }

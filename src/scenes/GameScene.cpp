@@ -40,6 +40,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/GameSound.h"
 #include "scenes/LevelScenery.h"
+#include "scenes/TutorialScenery.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
@@ -413,6 +414,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     // After the bed, whose coins settle without a clink.
     GameSound::Build(scene, *coin);
     GameHud::Build(scene, options.documents);
+    TutorialScenery::Build(scene);
     return built;
 }
 

@@ -55,13 +55,17 @@ inline constexpr float kCentreBandHalfWidth = kReference.x * 0.5f - kColumnWidth
 /// The level-up sign, in the upper part of the centre band.
 inline constexpr float kLevelUpSignCentre = 630.0f;  ///< from the top
 inline constexpr glm::vec2 kLevelUpSignSize{2.0f * kCentreBandHalfWidth, 300.0f};
-/// The tutorial's hand and hint, in the lower part of the centre band, over the middle of the playfield.
+/// The tutorial's hand and hint, in the centre band over the middle of the playfield.
 inline constexpr float kTutorialTop = 820.0f;
-inline constexpr float kTutorialBottom = 1440.0f;
+inline constexpr float kTutorialBottom = 1270.0f;
+/// The playfield's front edge on the screen, from the top (the camera frames the machine the same on every shape).
+inline constexpr float kPlayfieldFrontEdge = 1520.0f;
+/// From here to the front edge, where the coins about to fall lie, the centre band stays clear.
+inline constexpr float kPlayfieldFrontTop = 1280.0f;
 
 /// Popup cards stay inside this band (from the top), no wider than the screen less its margins.
 inline constexpr float kPopupAreaTop = 456.0f;
-inline constexpr float kPopupAreaBottom = 1520.0f;
+inline constexpr float kPopupAreaBottom = kPlayfieldFrontEdge;
 /// Where a card's centre goes, from the screen's centre (canvas units, y up).
 inline constexpr glm::vec2 kPopupCentre{0.0f, kReference.y * 0.5f - (kPopupAreaTop + kPopupAreaBottom) * 0.5f};
 

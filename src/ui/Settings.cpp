@@ -3,7 +3,7 @@
 #include "persistence/DataManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/device/ApplicationId.h"
-#include "platform/device/UrlOpener.h"
+#include "ui/LinkOpener.h"
 #include "ui/SoundManager.h"
 
 namespace {
@@ -20,9 +20,6 @@ void Show(const Handle<GameObject>& tick, bool show) {
 void PlayButtonSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonSound();
 }
-
-// A refused address opens nothing, and the player is not told.
-void Open(const std::string& url) { static_cast<void>(UrlOpener::OpenURL(url)); }
 
 }  // namespace
 
@@ -67,17 +64,17 @@ void Settings::OnClick_Sound() {
 
 void Settings::Terms() {
     PlayButtonSound();
-    Open(terms);
+    LinkOpener::Open(terms);
 }
 
 void Settings::Privacy() {
     PlayButtonSound();
-    Open(privacy);
+    LinkOpener::Open(privacy);
 }
 
 void Settings::RateUs() {
     PlayButtonSound();
-    Open(StoreListingUrl());
+    LinkOpener::Open(StoreListingUrl());
 }
 
 void Settings::OnClick_Close() {

@@ -1,18 +1,11 @@
 #include "ui/SettingsPage.h"
 
-#include "platform/device/UrlOpener.h"
+#include "ui/LinkOpener.h"
 #include "ui/UIManager.h"
 
-namespace {
-
-// A refused address opens nothing, and the player is not told.
-void Open(const std::string& url) { static_cast<void>(UrlOpener::OpenURL(url)); }
-
-}  // namespace
-
-void SettingsPage::TermsOfUse() { Open(termsURL); }
-void SettingsPage::PrivacyPolicy() { Open(privacyURL); }
-void SettingsPage::RateUs() { Open(rateUsURL); }
+void SettingsPage::TermsOfUse() { LinkOpener::Open(termsURL); }
+void SettingsPage::PrivacyPolicy() { LinkOpener::Open(privacyURL); }
+void SettingsPage::RateUs() { LinkOpener::Open(rateUsURL); }
 
 void SettingsPage::Sounds() {
     Close();

@@ -21,6 +21,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/ScreenLayout.h"
 #include "support/GameHarness.h"
+#include "ui/LinkOpener.h"
 #include "ui/Popup.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
@@ -173,9 +174,10 @@ protected:
         return cards;
     }
 
-    void ShowEverythingThatCanShowAtOnce() {
+    void ExpectNoOverlapsAndClearEdges();
+    void ShowEverythingThatCanShowAtOnce(const std::string& generalToast = "Earned +88888 coins!") {
         ToastMessage& toast = *ToastMessage::Instance();
-        toast.PlayToastMessage("Earned +88888 coins!");
+        toast.PlayToastMessage(generalToast);
         toast.PlayCoinToastMessage("+8888 Coins!");
         LevelManager::Instance()->ShowLevelUpEffect();
         game.Run(1.2f);  // the toasts and the sign have popped in; none has begun to fade
@@ -196,8 +198,15 @@ TEST_P(HudLayoutTest, EveryButtonTheGameWillHaveIsBuiltInItsOwnSlot) {
                                         "GiftButton", "SettingsButton", "ShopButton", "XPCoinButton"}));
 }
 
+// The general toasts at their longest: a reward with a big number, and a link that cannot open.
 TEST_P(HudLayoutTest, NoTwoPiecesOverlapAndNoneComesNearTheEdge) {
     ShowEverythingThatCanShowAtOnce();
+    ExpectNoOverlapsAndClearEdges();
+    ShowEverythingThatCanShowAtOnce(LinkOpener::FailureText("https://" + std::string(200, 'w') + ".example/"));
+    ExpectNoOverlapsAndClearEdges();
+}
+
+void HudLayoutTest::ExpectNoOverlapsAndClearEdges() {
     const std::vector<Piece> pieces = ShownPieces();
     for (const char* expected : {"CoinCounter", "GemCounter", "LevelBadge", "LevelBar", "RegenCountdown", "Toast",
                                  "CoinToast", "LevelUpSign", "SettingsButton", "GiftButton"}) {
@@ -206,9 +215,14 @@ TEST_P(HudLayoutTest, NoTwoPiecesOverlapAndNoneComesNearTheEdge) {
             << expected << " is on screen";
     }
     const glm::vec2 size = canvasSize();
+    // Where the coins about to fall lie: the middle of the playfield's front, which nothing covers.
+    const Box front{{size.x * 0.5f - ScreenLayout::kCentreBandHalfWidth, size.y - ScreenLayout::kPlayfieldFrontEdge},
+                    {size.x * 0.5f + ScreenLayout::kCentreBandHalfWidth, size.y - ScreenLayout::kPlayfieldFrontTop}};
     constexpr float kSlack = 0.5f;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Box& box = pieces[i].box;
+        EXPECT_FALSE(box.Overlaps(front))
+            << pieces[i].name << " at " << Describe(box) << " covers the playfield's front";
         EXPECT_TRUE(box.min.x >= ScreenLayout::kEdgeMargin - kSlack &&
                     box.min.y >= ScreenLayout::kEdgeMargin - kSlack &&
                     box.max.x <= size.x - ScreenLayout::kEdgeMargin + kSlack &&
@@ -244,10 +258,10 @@ TEST_P(HudLayoutTest, EveryPopupCardStaysInThePopupAreaClearOfTheToastsOverIt) {
     }
 }
 
-// Back to front: HUD, level-up sign, popups, toasts; so a popup opened while the sign fades covers it.
+// Back to front: HUD, tutorial, level-up sign, popups, toasts; so a popup opened while the sign fades covers it.
 TEST_P(HudLayoutTest, TheLayersGoFromTheHudToTheToasts) {
     std::vector<int> orders;
-    for (const char* canvas : {"HudCanvas", "LevelUpCanvas", "PopupCanvas", "ToastCanvas"}) {
+    for (const char* canvas : {"HudCanvas", "TutorialCanvas", "LevelUpCanvas", "PopupCanvas", "ToastCanvas"}) {
         const GameObject* root = scene().Find(canvas);
         ASSERT_NE(root, nullptr) << canvas;
         orders.push_back(root->GetComponent<Canvas>()->sortingOrder);
@@ -255,6 +269,19 @@ TEST_P(HudLayoutTest, TheLayersGoFromTheHudToTheToasts) {
     EXPECT_TRUE(std::is_sorted(orders.begin(), orders.end()) &&
                 std::adjacent_find(orders.begin(), orders.end()) == orders.end());
     EXPECT_EQ(LevelManager::Instance()->uiParent.Get(), scene().Find("LevelUpCanvas"));
+}
+
+// Two level-ups within the sign's three seconds: the newer sign replaces the one still fading, not stacks on it.
+TEST_P(HudLayoutTest, ALevelUpDuringTheLastOnesSignReplacesIt) {
+    LevelManager::Instance()->ShowLevelUpEffect();
+    game.Run(1.0f);
+    LevelManager::Instance()->ShowLevelUpEffect();
+    game.Run(0.1f);
+    int signs = 0;
+    for (const GameObject* child : scene().Find("LevelUpCanvas")->transform().children()) {
+        signs += child->isDestroyed() ? 0 : 1;
+    }
+    EXPECT_EQ(signs, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,

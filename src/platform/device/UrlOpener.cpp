@@ -38,15 +38,18 @@ CurlText GetPart(CURLU* url, CURLUPart part) {
 
 // The opener usually hands the address to a browser and ends at once; waiting for it on a thread of its own
 // keeps it from lingering as a zombie without holding up the frame.
-void ReapLater(pid_t child, std::string name) {
-    std::thread([child, name = std::move(name)] {
+void ReapLater(pid_t child, std::string name, UrlOpener::LateFailure failed) {
+    std::thread([child, name = std::move(name), failed = std::move(failed)] {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
             const int code = WEXITSTATUS(status);
-            MainThreadQueue::Post(
-                [name, code] { Log::Warn("{} could not open the address (exit code {})", name, code); });
+            MainThreadQueue::Post([name, code, failed] {
+                const Error error = Fail(code, fmt::format("{} could not open the address (exit code {})", name, code));
+                Log::Warn("{}", error.message);
+                if (failed) failed(error);
+            });
         }
     }).detach();
 }
@@ -80,7 +83,7 @@ Result<std::string> UrlOpener::Check(std::string_view url) {
     return std::string(normal.get());
 }
 
-Status UrlOpener::OpenURL(std::string_view url) {
+Status UrlOpener::OpenURL(std::string_view url, LateFailure failedLater) {
     Result<std::string> checked = Check(url);
     if (!checked) {
         Log::Warn("address not opened: {}", checked.error().message);
@@ -103,6 +106,6 @@ Status UrlOpener::OpenURL(std::string_view url) {
         Log::Warn("address not opened: cannot start {}: {}", programText, std::strerror(spawned));
         return Fail(spawned, fmt::format("cannot start {}: {}", programText, std::strerror(spawned)));
     }
-    ReapLater(child, programText);
+    ReapLater(child, programText, std::move(failedLater));
     return {};
 }

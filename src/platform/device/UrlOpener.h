@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,11 @@
 class UrlOpener {
 public:
     static constexpr std::string_view kDefaultProgram = "xdg-open";
+    /// Told on the main thread when an opener that started ends with an error (no browser to hand it to).
+    using LateFailure = std::function<void(const Error&)>;
 
-    static Status OpenURL(std::string_view url);
+    /// Fails at once for a refused address or an opener that cannot start; `failedLater` hears of the rest.
+    static Status OpenURL(std::string_view url, LateFailure failedLater = {});
 
     /// A program name looked up on PATH, or a path (deployment and tests).
     static void SetProgram(std::filesystem::path program);

@@ -10,4 +10,5 @@ enum class IconKind {
     Circle,  ///< a plain disc (for round buttons and particles)
     Play,    ///< a play triangle (advert badges)
     Cross,   ///< a close cross
+    Hand,    ///< a hand pointing up with its index finger, as if to tap (the tutorial)
 };

@@ -140,6 +140,26 @@ std::vector<Layer> LayersOf(IconKind kind) {
                                          Capsule(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.16f));
                      },
                      white}};
+        case IconKind::Hand: {
+            // The finger, the palm with the folded knuckles, and the thumb, as one shape; drawn twice, the first
+            // time a little larger and dark, so the white hand has an outline over any background.
+            const auto hand = [](glm::vec2 p) {
+                const float finger = Capsule(p, {-0.08f, -0.1f}, {-0.08f, 0.68f}, 0.17f);
+                const float palm = Box(p, {0.06f, -0.42f}, {0.38f, 0.34f}, 0.2f);
+                const float knuckles = std::min({Circle(p, {0.22f, -0.06f}, 0.15f), Circle(p, {0.42f, -0.14f}, 0.14f),
+                                                 Circle(p, {0.46f, -0.36f}, 0.13f)});
+                const float thumb = Capsule(p, {-0.3f, -0.42f}, {-0.58f, -0.12f}, 0.14f);
+                return std::min({finger, palm, knuckles, thumb});
+            };
+            return {
+                {[hand](glm::vec2 p) { return hand(p) - 0.08f; }, Rgb(0x1A1A40)},
+                {hand, white},
+                {[](glm::vec2 p) {
+                     return Box(p, {0.06f, -0.88f}, {0.3f, 0.1f}, 0.04f);
+                 },
+                 Rgb(0x3C78E6)},
+            };
+        }
         case IconKind::None:
             break;
     }
