@@ -1,5 +1,7 @@
 #include "rewards/RewardSteps.h"
 
+#include <memory>
+
 #include "ads/AdManager.h"
 #include "machine/GameManager.h"
 #include "persistence/DataManager.h"
@@ -18,7 +20,14 @@ void Toast(const std::string& text) {
 }
 
 void ShowRewardedAd(std::function<void()> reward) {
-    if (AdManager* ads = AdManager::Instance()) ads->ShowRewardedAd(std::move(reward));
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    // One advert pays once, even if its network reports the reward twice.
+    ads->ShowRewardedAd([reward = std::move(reward), paid = std::make_shared<bool>(false)] {
+        if (*paid) return;
+        *paid = true;
+        reward();
+    });
 }
 
 void PayCoins(std::int32_t amount) {

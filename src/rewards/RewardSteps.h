@@ -11,7 +11,7 @@ namespace RewardSteps {
 void PlayButtonSound();
 /// The general toast channel.
 void Toast(const std::string& text);
-/// Asks for a rewarded advert; `reward` runs only if and when the advert pays its reward.
+/// Asks for a rewarded advert; `reward` runs only if and when the advert pays its reward, and at most once.
 void ShowRewardedAd(std::function<void()> reward);
 /// Into the wallet, as every reward pays (not a backend-initiated change).
 void PayCoins(std::int32_t amount);

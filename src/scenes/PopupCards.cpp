@@ -60,12 +60,12 @@ RectTransform* AddCard(Scene& scene, GameObject* parent, const char* name, glm::
 }
 
 Button* PrimaryButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge) {
-    return CardButton(scene, card, color, caption, badge, {0, 130}, {560, 160});
+    return CardButton(scene, card, "PrimaryButton", color, caption, badge, {0, 130}, {560, 160});
 }
 
-Button* CardButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge,
-                   glm::vec2 position, glm::vec2 size) {
-    RectTransform* element = Element(scene, "PrimaryButton", &card.gameObject(), {0.5f, 0.0f}, position, size);
+Button* CardButton(Scene& scene, RectTransform& card, const char* name, glm::vec4 color, const char* caption,
+                   IconKind badge, glm::vec2 position, glm::vec2 size) {
+    RectTransform* element = Element(scene, name, &card.gameObject(), {0.5f, 0.0f}, position, size);
     Fill(*element, color, 50.0f);
     const bool hasBadge = badge != IconKind::None;
     if (hasBadge) {

@@ -41,8 +41,8 @@ RectTransform* AddCard(Scene& scene, GameObject* parent, const char* name, glm::
 Button* PrimaryButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption,
                       IconKind badge = IconKind::None);
 /// A button of the primary look at `position` from the bottom of a card, for cards with several.
-Button* CardButton(Scene& scene, RectTransform& card, glm::vec4 color, const char* caption, IconKind badge,
-                   glm::vec2 position, glm::vec2 size);
+Button* CardButton(Scene& scene, RectTransform& card, const char* name, glm::vec4 color, const char* caption,
+                   IconKind badge, glm::vec2 position, glm::vec2 size);
 /// The small close cross at the top right of a card.
 Button* CloseCross(Scene& scene, RectTransform& card);
 

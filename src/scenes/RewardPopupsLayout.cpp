@@ -112,10 +112,10 @@ void RewardPopupsLayout::BuildCoinGift(Scene& scene, GameObject* canvas) {
     GameObject* secondObject = &second->gameObject();
     Icon(*Element(scene, "Coin", secondObject, kCentre, {0, 205}, {140, 140}), IconKind::Coin);
     Text* secondText = Label(*Element(scene, "SecondText", secondObject, kCentre, {0, -20}, {840, 300}), "", 48);
-    Button* collect = PopupCards::CardButton(scene, *second, PopupCards::kCollectGreen, "Collect", IconKind::None,
-                                             {-230, 130}, {440, 160});
-    Button* twice = PopupCards::CardButton(scene, *second, PopupCards::kAdvertBlue, "Double", IconKind::Play,
-                                           {230, 130}, {440, 160});
+    Button* collect = PopupCards::CardButton(scene, *second, "CollectButton", PopupCards::kCollectGreen, "Collect",
+                                             IconKind::None, {-230, 130}, {440, 160});
+    Button* twice = PopupCards::CardButton(scene, *second, "DoubleButton", PopupCards::kAdvertBlue, "Double",
+                                           IconKind::Play, {230, 130}, {440, 160});
 
     CoinReward* gift = first->AddComponent<CoinReward>();
     gift->canvasGroup = backdrop;
@@ -140,7 +140,7 @@ GameObject* RewardPopupsLayout::BuildCoinRules(Scene& scene, GameObject* canvas)
         PopupCards::AddPopupCard(scene, canvas, "CoinRules", kRulesCardSize, kRulesGreen, "COIN RULES");
     GameObject* content = &card.card->gameObject();
     const float top = kRulesCardSize.y * 0.5f - 170.0f;
-    Label(*Element(scene, "Intro", content, kCentre, {0, top - 62}, {880, 120}),
+    Label(*Element(scene, "Intro", content, kCentre, {0, top - 70}, {880, 120}),
           "Tap to drop a coin. What the pusher shoves over the front edge is yours, what falls off the sides is lost. "
           "A free coin comes every 30 seconds.",
           32)
@@ -158,7 +158,7 @@ GameObject* RewardPopupsLayout::BuildCoinRules(Scene& scene, GameObject* canvas)
                                               {kRuleCellStep.x + kRuleCellSize.x, kVehiclesHeight})
                                 ->gameObject();
     EconomyCards::ToyVehicle(scene, vehicles, {-400, 0}, 84);
-    EconomyCards::LeftLabel(scene, vehicles, "Name", {45, 0}, {790, 92},
+    EconomyCards::LeftLabel(scene, vehicles, "Name", {60, 0}, {770, 92},
                             "Toy vehicles pay coins and XP (rarer ones pay more) and join your cabinet.", 34);
     Button* close = PopupCards::CloseCross(scene, *card.card);
 

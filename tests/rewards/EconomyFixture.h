@@ -14,6 +14,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -42,7 +43,10 @@ protected:
         PlayfabManager::Instance()->currentLevelData = {{1, 50, 1000000}, {2, 60, 2000000}};
         LevelManager::Instance()->GetLevelXP();
     }
-    ~EconomyFixture() override { Audio::Uninstall(audio); }
+    ~EconomyFixture() override {
+        Time::SetTimeScale(1.0f);
+        Audio::Uninstall(audio);
+    }
 
     void Run(float seconds) { game.Run(seconds); }
     Scene& scene() { return game.engine().scene(); }
@@ -98,6 +102,13 @@ protected:
 
     /// The network filled an advert: the next request shows it.
     void FillAdvert() { sdk->FireAdLoaded(); }
+    /// The advert shown last was watched to its end.
+    void WatchAdvert() {
+        sdk->FireAdDisplayed();
+        sdk->FireAdReceivedReward();
+        sdk->FireAdHidden();
+        Run(GameHarness::kFrame * 2);
+    }
 
     RecordingAudioDevice audio;  // before the game: its sources stop their voices as the scene goes
     GameHarness game;

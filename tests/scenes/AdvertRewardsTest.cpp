@@ -5,17 +5,20 @@
 
 #include "ads/AdManager.h"
 #include "backend/PlayfabManager.h"
+#include "machine/GameManager.h"
 #include "persistence/DataManager.h"
 #include "platform/adsdk/LocalAdNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/device/MainThreadQueue.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/LevelManager.h"
+#include "rewards/NeedyCoin.h"
 #include "scenes/AdCardPresenter.h"
 #include "scenes/AdCardView.h"
 #include "support/GameHarness.h"
@@ -112,6 +115,35 @@ TEST_F(AdvertRewardsTest, SkippingTheGiantCoinAdvertDropsNothingAndWatchingTheNe
     CloseCard();
     Run(1.0f);
     EXPECT_EQ(BigCoins(), before + 1) << "closing a finished card pays nothing more";
+}
+
+// The whole road of an empty wallet: the tap opens the out-of-coins offer, its Watch button plays the network's
+// card, and watching it to the end pays the coins offered.
+TEST_F(AdvertRewardsTest, AnEmptyWalletsTapOpensTheOfferWhoseAdvertPaysItsCoins) {
+    // The pusher stands still, so that no coin it shoves into the trough pays among the offer's coins.
+    game.objects().pusher->SetActive(false);
+    Run(2.0f);
+    GameManager& wallet = *GameManager::Instance();
+    wallet.RemoveCoins(wallet.coins, false);
+    const glm::vec3 playfield = Camera::main()->WorldToScreenPoint({0.0f, 0.0f, 2.0f});
+    game.taps().Tap({playfield.x, playfield.y});
+    Run(1.0f);
+    NeedyCoin* offer = NeedyCoin::Instance();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(offer->gameObject().activeSelf());
+    const std::int32_t amount = offer->amount;
+    EXPECT_GT(amount, 0);
+
+    Tap(*offer->gameObject().FindChild("Popup")->FindChild("PrimaryButton"));
+    ASSERT_TRUE(card->view() && card->view()->isShown()) << "the advert opened";
+    Run(kAdvertSeconds / 2);
+    EXPECT_EQ(wallet.coins, 0) << "nothing before the end of the advert";
+    Run(kAdvertSeconds / 2 + 0.2f);
+    CloseCard();
+    EXPECT_EQ(wallet.coins, amount);
+    EXPECT_EQ(UIManager::Instance()->txt_Coins->text, std::to_string(amount));
+    EXPECT_EQ(ToastMessage::Instance()->toastMessage->text, "Earned +" + std::to_string(amount) + " coins!");
+    EXPECT_FALSE(offer->gameObject().activeSelf());
 }
 
 }  // namespace
