@@ -78,6 +78,7 @@ constexpr float kPusherRestZ = -2.0f;  // pos2: front edge at 1.6
 // second: a shorter or slower stroke leaves the pile creeping and sheds more of it into the gutters.
 constexpr float kPusherForwardZ = 1.0f;  // pos1: front edge at 4.6
 constexpr float kPusherSpeed = 0.3f;     // one leg in 3.3 s: 0.9 units/s
+constexpr double kFirstRunPhase = 1.0;   // at pos1
 
 constexpr float kRaisedWallHeight = 0.9f;
 
@@ -255,7 +256,6 @@ GameObject* BuildPusher(Scene& scene) {
     GameObject* pusher = scene.CreateObject("Pusher");
     pusher->layer = GameScene::kTapLayer;
     const float y = kPusherClearance + kPusherHeight * 0.5f;
-    pusher->transform().SetPosition({0, y, kPusherRestZ});
     BoxCollider* block = pusher->AddComponent<BoxCollider>();
     block->size = {kHalfWidth * 2.0f - 0.04f, kPusherHeight, kPusherDepth};
     block->friction = kFriction;
@@ -265,6 +265,9 @@ GameObject* BuildPusher(Scene& scene) {
     mover->pos1 = {0, y, kPusherForwardZ};
     mover->pos2 = {0, y, kPusherRestZ};
     mover->speed = kPusherSpeed;
+    // A fresh machine's stroke starts at the front, so most of the bed poured in lands on the deck and the first
+    // strokes do not shove it over the edge before the player's first tap.
+    mover->SetPhase(kFirstRunPhase);
     // Switched on by the data store once the machine's contents are in place.
     pusher->SetActive(false);
     return pusher;

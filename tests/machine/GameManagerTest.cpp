@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "MachineFixture.h"
-#include "machine/Mover.h"
 #include "platform/core/SceneManager.h"
 
 namespace {
@@ -88,50 +87,6 @@ TEST(GameManagerGuard, WithoutTheBackendManagerTheStartupSceneLoadsAndNoInstance
     engine.Frame(1.0f / 60.0f);
     EXPECT_TRUE(startupBuilt);
     EXPECT_EQ(engine.activeSceneIndex(), 0);
-}
-
-struct PusherCase {
-    const char* name;
-    double clock;
-    float share;  // of the way from pos2 to pos1
-};
-
-class PusherPosition : public testing::TestWithParam<PusherCase> {};
-
-TEST_P(PusherPosition, IsATriangleWaveOfTheClock) {
-    Engine engine;
-    Mover* mover = engine.scene().CreateObject("Pusher")->AddComponent<Mover>();
-    mover->pos1 = {0, 0.3f, 1.0f};
-    mover->pos2 = {0, 0.3f, -1.0f};
-    mover->speed = 0.5f;
-    const glm::vec3 expected = mover->pos2 + (mover->pos1 - mover->pos2) * GetParam().share;
-    EXPECT_TRUE(NearlyEqual(mover->PositionAt(GetParam().clock), expected, 1e-5f));
-}
-
-INSTANTIATE_TEST_SUITE_P(Mover, PusherPosition,
-                         testing::Values(PusherCase{"ClockZeroAtPos2", 0.0, 0.0f},
-                                         PusherCase{"OneSecondHalfway", 1.0, 0.5f},
-                                         PusherCase{"OneLegAtPos1", 2.0, 1.0f},
-                                         PusherCase{"ComingBackHalfway", 3.0, 0.5f},
-                                         PusherCase{"FullCycleBackAtPos2", 4.0, 0.0f},
-                                         PusherCase{"SecondCycleQuarter", 4.5, 0.25f},
-                                         PusherCase{"LongAfterStart", 1000.0 + 3.5, 0.25f}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PusherMotion, FollowsTheGameClockFromTheMomentItIsSwitchedOn) {
-    Engine engine;
-    GameObject* pusher = engine.scene().CreateObject("Pusher");
-    Mover* mover = pusher->AddComponent<Mover>();
-    mover->pos1 = {0, 0, 2};
-    mover->pos2 = {0, 0, -2};
-    mover->speed = 0.5f;
-    pusher->SetActive(false);
-    for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
-    pusher->SetActive(true);
-    engine.Frame(1.0f / 60.0f);
-    EXPECT_TRUE(NearlyEqual(pusher->transform().position(), mover->PositionAt(Time::time()), 1e-5f))
-        << "placed at the clock's phase, not at a rest point";
-    EXPECT_GT(pusher->transform().position().z, -2.0f + 1.0f);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ public:
     /// Registers the scenes and loads the start-up scene, which opens the game scene at the end of the next frame.
     void StartScenes(const GameSceneOptions& options = {}) { StartGameScenes(gameEngine, options, built); }
 
-    void Frame() { gameEngine.Frame(kFrame); }
+    void Frame(float seconds = kFrame) { gameEngine.Frame(seconds); }
     void Run(float seconds) {
         for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
     }

@@ -65,6 +65,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    /// Before each physics step, so what it moves moves by the step's time whatever the frame's length. A frame
+    /// runs none, one or a few.
+    virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}

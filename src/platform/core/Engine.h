@@ -41,8 +41,8 @@ public:
         return nullptr;
     }
 
-    /// One frame of `unscaledSeconds`: input, physics, Start, Update, routines, tweens and delayed calls,
-    /// removals, a pending scene load, drawing.
+    /// One frame of `unscaledSeconds`: input, physics (each step after FixedUpdate), Start, Update, routines, tweens
+    /// and delayed calls, removals, a pending scene load, drawing.
     void Frame(float unscaledSeconds);
 
     void RegisterScene(int index, SceneBuilder builder);

@@ -230,15 +230,25 @@ void Scene::RunStarts() {
     pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), nullptr), pendingStarts.end());
 }
 
-void Scene::RunUpdates() {
+// Index loop: a tick may attach components, which append here and wait for the next round.
+template <class Hook>
+void Scene::RunTicks(Hook hook) {
     const std::size_t count = updateOrder.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = updateOrder[i];
         if (!component || !component->started || component->destroyed) continue;
         if (!component->isEnabled || component->gameObject().isDestroyed()) continue;
         if (!component->gameObject().activeInHierarchy()) continue;
-        component->Update();
+        hook(*component);
     }
+}
+
+void Scene::RunFixedUpdates() {
+    RunTicks([](Component& component) { component.FixedUpdate(); });
+}
+
+void Scene::RunUpdates() {
+    RunTicks([](Component& component) { component.Update(); });
 }
 
 void Scene::Destroy(GameObject* object, float delaySeconds) {

@@ -41,6 +41,9 @@ public:
 
     /// Runs Start for components that have not started, are enabled and on active objects.
     void RunStarts();
+    /// Runs FixedUpdate in creation order for started, enabled components on active objects (the physics world
+    /// calls it before each of its steps).
+    void RunFixedUpdates();
     /// Runs Update in creation order for started, enabled components on active objects.
     void RunUpdates();
     /// Carries out due removals.
@@ -79,6 +82,8 @@ private:
         glm::quat rotation;
     };
 
+    template <class Hook>
+    void RunTicks(Hook hook);
     GameObject* InstantiateAt(const GameObject& source, GameObject* parent, std::optional<Pose> pose);
     void TrackComponent(Component& component);
     void ForgetComponent(const Component& component);

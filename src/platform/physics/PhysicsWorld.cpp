@@ -7,9 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -500,6 +502,7 @@ void PhysicsWorld::Simulate() {
     int stepsThisFrame = 0;
     // The small tolerance keeps frames of exactly 1/60 s at exactly one step each despite rounding.
     while (impl->accumulator >= kStep - 1e-6 && stepsThisFrame < impl->settings.maxStepsPerFrame) {
+        if (Engine::Exists()) Engine::Current().scene().RunFixedUpdates();
         Step();
         impl->accumulator -= kStep;
         ++stepsThisFrame;

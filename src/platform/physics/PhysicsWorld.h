@@ -34,8 +34,8 @@ struct PhysicsStats {
     std::int64_t steps = 0;
 };
 
-/// The Bullet world: steps at a fixed 1/60 s of scaled game time, keeps bodies and Transforms in step, and
-/// delivers collision enters after each step. One per engine.
+/// The Bullet world: steps at a fixed 1/60 s of scaled game time, runs the scene's FixedUpdate before each step,
+/// keeps bodies and Transforms in step, and delivers collision enters after each step. One per engine.
 class PhysicsWorld final : public EngineSystem {
 public:
     explicit PhysicsWorld(PhysicsSettings settings = {});
@@ -45,6 +45,7 @@ public:
     /// The world of the running engine, or null when it has none.
     static PhysicsWorld* Current();
 
+    /// The steps this frame's game time calls for (at most maxStepsPerFrame), each after the scene's FixedUpdate.
     void Simulate() override;
     void BeforeTeardown() override;
     /// One fixed step, then its collision enters (also used directly by benchmarks).
