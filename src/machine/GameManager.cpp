@@ -8,9 +8,11 @@
 #include "machine/CoinLedger.h"
 #include "machine/CoinParent.h"
 #include "machine/DozerMachine.h"
+#include "machine/Mover.h"
 #include "machine/VehicleSpawner.h"
 #include "persistence/DataManager.h"
 #include "persistence/PositionString.h"
+#include "persistence/SaveManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -114,9 +116,26 @@ void GameManager::ChangeCoins(std::int64_t delta) {
 }
 
 void GameManager::StartMover() {
-    if (DozerMachine* machine = dozer.Get()) {
-        if (GameObject* pusher = machine->mover.Get()) pusher->SetActive(true);
-    }
+    Mover* mover = PusherMover();
+    if (!mover) return;
+    mover->gameObject().SetActive(true);
+    mover->SetEnabled(true);
+}
+
+Mover* GameManager::PusherMover() const {
+    const DozerMachine* machine = dozer.Get();
+    GameObject* pusher = machine ? machine->mover.Get() : nullptr;
+    return pusher ? pusher->GetComponent<Mover>() : nullptr;
+}
+
+// The saved pile lay on the pusher where it stood at the snapshot. Standing there again, and in the physics
+// world through the wait, the pusher holds its deck's coins up and has none of the floor's inside it.
+void GameManager::LoadPusherFromData() {
+    Mover* mover = PusherMover();
+    if (!mover) return;
+    mover->SetEnabled(false);
+    mover->SetPhase(SaveManager::ReadPusherPhase());
+    mover->gameObject().SetActive(true);
 }
 
 void GameManager::LoadCoinsFromData() {

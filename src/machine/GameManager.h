@@ -12,6 +12,7 @@
 class CoinParent;
 class CoinWallController;
 class DozerMachine;
+class Mover;
 class VehicleSpawner;
 
 /// The hub of the game scene: the coin wallet, its regeneration, and the references to the machine's parts.
@@ -31,8 +32,10 @@ public:
     void AddCoins(std::int32_t amount, bool isPlayfab);
     /// Subtracts from the wallet (the caller keeps it from going negative), then refreshes and saves.
     void RemoveCoins(std::int32_t amount, bool isPlayfab);
-    /// Switches the pusher on; it is placed at the phase the game clock gives.
+    /// Switches the pusher on; it carries on from the phase where it stands.
     void StartMover();
+    /// The pusher's motion (on `dozer.mover`); null when the scene has none.
+    Mover* PusherMover() const;
 
     // The restore of the playfield from the data store's record, run once by its start-up step.
     /// Positions parsed from the record, one list per saved coin kind.
@@ -60,6 +63,8 @@ public:
     void InstantiateCoinsInPositions();
     /// Creates the record's vehicles at their positions.
     void LoadVehiclesFromData();
+    /// Stands the pusher, present but still until StartMover, at the phase saved with the record's snapshot.
+    void LoadPusherFromData();
 
 protected:
     void Awake() override;

@@ -39,6 +39,7 @@ void DataManager::Start() {
             if (GameManager* game = GameManager::Instance()) {
                 game->LoadCoinsFromData();
                 game->LoadVehiclesFromData();
+                game->LoadPusherFromData();
             }
             StartCoroutine(StartMachineAfterRestore());
             return;

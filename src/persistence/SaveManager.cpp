@@ -1,12 +1,19 @@
 #include "persistence/SaveManager.h"
 
+#include <cmath>
+
 #include "machine/CarValue.h"
+#include "machine/GameManager.h"
+#include "machine/Mover.h"
 #include "persistence/DataManager.h"
 #include "persistence/PositionString.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/storage/Preferences.h"
 
 namespace {
+
+constexpr double kPhaseUnitsPerLeg = 1e6;
 
 DozerData* Record() {
     DataManager* store = DataManager::Instance();
@@ -34,6 +41,7 @@ void SaveManager::Update() {
     currentTime = 0.0f;
     SaveCoinData();
     SaveVehicleData();
+    SavePusherData();
     SaveFinalData();
 }
 
@@ -72,6 +80,15 @@ void SaveManager::SaveVehicleData() {
         if (value) SaveVehicle(value->carIndex, child->transform().position());
     }
 }
+
+void SaveManager::SavePusherData() {
+    const GameManager* game = GameManager::Instance();
+    const Mover* mover = game ? game->PusherMover() : nullptr;
+    if (!mover) return;
+    Preferences::SetInt(key_PusherPhase, static_cast<int>(std::lround(mover->Phase() * kPhaseUnitsPerLeg)));
+}
+
+double SaveManager::ReadPusherPhase() { return Preferences::GetInt(key_PusherPhase) / kPhaseUnitsPerLeg; }
 
 void SaveManager::SaveFinalData() {
     if (DataManager* store = DataManager::Instance()) store->SaveMyData();

@@ -70,11 +70,14 @@ TEST_F(GameManagerTest, BalanceStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
     EXPECT_EQ(game->coins, std::numeric_limits<std::int32_t>::min());
 }
 
-TEST_F(GameManagerTest, StartMoverSwitchesThePusherOn) {
+// The restore stands the pusher in place with its motion held; StartMover lets it go.
+TEST_F(GameManagerTest, StartMoverSwitchesThePusherAndItsMotionOn) {
     GameObject* pusher = dozer->mover.Get();
     pusher->SetActive(false);
+    game->PusherMover()->SetEnabled(false);
     game->StartMover();
     EXPECT_TRUE(pusher->activeSelf());
+    EXPECT_TRUE(game->PusherMover()->enabled());
 }
 
 TEST(GameManagerGuard, WithoutTheBackendManagerTheStartupSceneLoadsAndNoInstanceIsSet) {

@@ -17,6 +17,7 @@
 #include "machine/CoinWallController.h"
 #include "machine/DozerMachine.h"
 #include "machine/GameManager.h"
+#include "machine/Mover.h"
 #include "machine/VehicleSpawner.h"
 #include "persistence/DataManager.h"
 #include "platform/core/Engine.h"
@@ -97,6 +98,7 @@ protected:
         }
 
         GameObject* pusher = scene.CreateObject("Pusher");
+        pusher->AddComponent<Mover>();
         pusher->SetActive(false);
         offer = scene.CreateObject("NeedyCoin");
         offer->SetActive(false);

@@ -35,7 +35,8 @@ public:
     void TestBody() override {}
 
     std::filesystem::path DataFile() const { return dataFolder / "DozerData.dat"; }
-    bool PusherMoving() const { return dozer->mover->activeSelf(); }
+    /// Switched on and going: before that it may stand in place, holding up the restored pile.
+    bool PusherMoving() const { return dozer->mover->GetComponent<Mover>()->isActiveAndEnabled(); }
     std::vector<GameObject*> Children(const GameObject& container) const {
         std::vector<GameObject*> live;
         for (GameObject* child : container.transform().children()) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/Coin.h"
+#include "machine/Mover.h"
 #include "persistence/DataFile.h"
 #include "persistence/PersistenceFixture.h"
 #include "platform/core/Math.h"
@@ -114,6 +116,31 @@ TEST(SnapshotRoundTrip, EveryKindComesBackAtItsPositionAndTheExperienceCoinDoesN
     }
     EXPECT_EQ(indexes, (std::vector<int>{7, 7, 2}));
     EXPECT_EQ(positions, (std::vector<glm::vec3>{{1, 1, 1}, {2, 1, 1}, {-2, 1, 1}}));
+}
+
+// The data file keeps its format; the pusher's phase goes beside it, and the restore stands the pusher there,
+// holding up whatever lay on it, until the wait ends.
+TEST_F(SnapshotTest, ThePusherStandsAtThePhaseSavedBesideTheSnapshotUntilTheWaitEnds) {
+    Mover* mover = game->PusherMover();
+    mover->pos1 = {0, 0.3f, 1.0f};
+    mover->pos2 = {0, 0.3f, -2.0f};
+    mover->speed = 0.3f;
+    ASSERT_TRUE(DataFile::Save(DataFile(), DozerData{}).ok());
+    Preferences::SetInt(SaveManager::key_PusherPhase, 1'250'000);
+    Frame();
+    const GameObject& pusher = mover->gameObject();
+    EXPECT_TRUE(pusher.activeSelf()) << "in the physics world through the wait";
+    EXPECT_FALSE(PusherMoving());
+    EXPECT_TRUE(NearlyEqual(pusher.transform().position(), {0, 0.3f, 0.25f}, 1e-5f)) << "a quarter leg back";
+    Run(1.9f);
+    EXPECT_TRUE(NearlyEqual(pusher.transform().position(), {0, 0.3f, 0.25f}, 1e-5f));
+    Run(0.3f);
+    EXPECT_TRUE(PusherMoving());
+    EXPECT_LT(pusher.transform().position().z, 0.25f) << "carrying on back toward pos2";
+
+    saver->currentTime = saver->saveTime;
+    Frame();
+    EXPECT_EQ(Preferences::GetInt(SaveManager::key_PusherPhase), std::lround(mover->Phase() * 1e6));
 }
 
 TEST_F(SnapshotTest, AnEmptySnapshotClearsTheDefaultCoins) {

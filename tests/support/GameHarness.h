@@ -19,29 +19,37 @@
 #include "scenes/GameScene.h"
 #include "support/TempFolder.h"
 
-/// The game as the app runs it, for scene tests and benchmarks: preferences in memory and a data folder of its
-/// own (so every run is a first run and nothing reaches the player's folder), a 540x960 screen, a fixed seed,
-/// and the engine with the systems every run of the app has: scripted input, the interface, physics and tweens.
+/// What a player keeps between runs of the game: a data folder of its own and preferences in memory. It outlives
+/// the harnesses that play on it, so a test can restart the game over a saved one.
+class SavedPlayer {
+public:
+    SavedPlayer() : store(PreferenceStore::OpenInMemory().value()) {}
+    SavedPlayer(const SavedPlayer&) = delete;
+    SavedPlayer& operator=(const SavedPlayer&) = delete;
+
+    const std::filesystem::path& folder() const { return dataFolder.path(); }
+    PreferenceStore& preferences() { return *store; }
+
+private:
+    TempFolder dataFolder;
+    std::unique_ptr<PreferenceStore> store;
+};
+
+/// The game as the app runs it, for scene tests and benchmarks: a player of its own (so every run is a first run
+/// and nothing reaches the player's folder) or one that outlives it, a 540x960 screen, a fixed seed, and the
+/// engine with the systems every run of the app has: scripted input, the interface, physics and tweens.
 /// Add any other system, then start the scenes.
 class GameHarness {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit GameHarness(std::uint32_t seed = 20261223u) : preferences(PreferenceStore::OpenInMemory().value()) {
-        Preferences::Install(*preferences);
-        DataFolder::Use(folder.path());
-        Screen::SetSize(540, 960);
-        Random::InitState(seed);
-        auto source = std::make_unique<ScriptedInput>();
-        input = source.get();
-        gameEngine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
-        gameEngine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
-        gameEngine.AddSystem(std::make_unique<PhysicsWorld>());
-        gameEngine.AddSystem(std::make_unique<TweenSystem>());
-    }
+    explicit GameHarness(std::uint32_t seed = 20261223u)
+        : GameHarness(std::make_unique<SavedPlayer>(), nullptr, seed) {}
+    /// Plays on `returning`, which must outlive the harness.
+    GameHarness(SavedPlayer& returning, std::uint32_t seed) : GameHarness(nullptr, &returning, seed) {}
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
-    ~GameHarness() { Preferences::Uninstall(*preferences); }
+    ~GameHarness() { Preferences::Uninstall(player.preferences()); }
 
     /// Registers the scenes and loads the start-up scene, which opens the game scene at the end of the next frame.
     void StartScenes(const GameSceneOptions& options = {}) { StartGameScenes(gameEngine, options, built); }
@@ -56,8 +64,22 @@ public:
     const GameSceneObjects& objects() const { return built; }
 
 private:
-    TempFolder folder;
-    std::unique_ptr<PreferenceStore> preferences;
+    GameHarness(std::unique_ptr<SavedPlayer> own, SavedPlayer* returning, std::uint32_t seed)
+        : ownPlayer(std::move(own)), player(returning ? *returning : *ownPlayer) {
+        Preferences::Install(player.preferences());
+        DataFolder::Use(player.folder());
+        Screen::SetSize(540, 960);
+        Random::InitState(seed);
+        auto source = std::make_unique<ScriptedInput>();
+        input = source.get();
+        gameEngine.AddSystem(std::make_unique<InputSystem>(std::move(source)));
+        gameEngine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
+        gameEngine.AddSystem(std::make_unique<PhysicsWorld>());
+        gameEngine.AddSystem(std::make_unique<TweenSystem>());
+    }
+
+    std::unique_ptr<SavedPlayer> ownPlayer;
+    SavedPlayer& player;
     GameSceneObjects built;
     Engine gameEngine;  // after the store and the folder: its components write to them while it goes
     ScriptedInput* input = nullptr;
