@@ -26,7 +26,7 @@ function(lb_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} lb_test_main)
   lb_configure_target(${name})
   # One value per property: a ";" inside a value splits it on its way through gtest_discover_tests, which
   # lost the second variable and every label.
