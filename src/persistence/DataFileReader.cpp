@@ -4,9 +4,10 @@
 #include <array>
 #include <cstring>
 #include <forward_list>
+#include <map>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -71,14 +72,15 @@ struct ObjectRef {
 };
 
 /// Object ids to objects. BinaryFormatter numbers objects 1, 2, 3, ... so small ids go to a flat table;
-/// others (any id is allowed) to a hash map. The table is bounded by the stream: every object costs bytes.
+/// others (any id is allowed) to a list sorted once the stream is read, so that no choice of ids makes lookups
+/// slow. The table is bounded by the stream: every object costs bytes.
 class ObjectTable {
 public:
     explicit ObjectTable(std::size_t streamBytes) : denseLimit(streamBytes / 5 + 64) {}
 
-    /// False when the id is taken.
+    /// False when the id is taken in the flat table; Seal finds the others taken twice.
     bool Add(std::int32_t id, ObjectRef object) {
-        if (id > 0 && static_cast<std::size_t>(id) < denseLimit) {
+        if (IsDense(id)) {
             if (static_cast<std::size_t>(id) >= dense.size())
                 dense.resize(std::max<std::size_t>(id + 1, dense.size() * 2));
             ObjectRef& slot = dense[static_cast<std::size_t>(id)];
@@ -86,24 +88,38 @@ public:
             slot = object;
             return true;
         }
-        return sparse.emplace(id, object).second;
+        sparse.emplace_back(id, object);
+        return true;
     }
 
-    /// Null when no object has the id.
+    /// Makes the table ready for Find; an id that appears twice, if any.
+    std::optional<std::int32_t> Seal() {
+        std::sort(sparse.begin(), sparse.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto twice = std::adjacent_find(sparse.begin(), sparse.end(),
+                                              [](const auto& a, const auto& b) { return a.first == b.first; });
+        if (twice != sparse.end()) return twice->first;
+        return std::nullopt;
+    }
+
+    /// Null when no object has the id. Only after Seal.
     const ObjectRef* Find(std::int32_t id) const {
-        if (id > 0 && static_cast<std::size_t>(id) < denseLimit) {
+        if (IsDense(id)) {
             if (static_cast<std::size_t>(id) >= dense.size() || dense[static_cast<std::size_t>(id)].kind == Kind::None)
                 return nullptr;
             return &dense[static_cast<std::size_t>(id)];
         }
-        const auto found = sparse.find(id);
-        return found == sparse.end() ? nullptr : &found->second;
+        const auto found =
+            std::lower_bound(sparse.begin(), sparse.end(), id,
+                             [](const auto& entry, std::int32_t wanted) { return entry.first < wanted; });
+        return found == sparse.end() || found->first != id ? nullptr : &found->second;
     }
 
 private:
+    bool IsDense(std::int32_t id) const { return id > 0 && static_cast<std::size_t>(id) < denseLimit; }
+
     const std::size_t denseLimit;
     std::vector<ObjectRef> dense;
-    std::unordered_map<std::int32_t, ObjectRef> sparse;
+    std::vector<std::pair<std::int32_t, ObjectRef>> sparse;
 };
 
 /// "List`1[[System.String" followed by the end of the argument or its assembly name; the assembly's version
@@ -205,7 +221,7 @@ public:
         ReadHeader();
         while (!failure && !ended) ReadTopLevelRecord();
         if (!failure && at != end) Refuse(kMalformed, "bytes follow the message-end record");
-        if (!failure) Resolve();
+        if (!failure && CheckLibraries()) Resolve();
         if (failure) return *failure;
         return std::move(record);
     }
@@ -312,6 +328,9 @@ private:
             case RecordType::ArraySinglePrimitive:
                 ReadIndexArray();
                 return;
+            case RecordType::BinaryArray:
+                ReadBinaryArray();
+                return;
             case RecordType::MessageEnd:
                 ended = true;
                 return;
@@ -324,16 +343,30 @@ private:
         const std::int32_t id = Id();
         LengthPrefixed();  // any library name: the file's own class and member names are what must match
         if (failure) return;
-        if (std::find(libraries.begin(), libraries.end(), id) != libraries.end()) {
-            Refuse(kMalformed, fmt::format("library id {} appears twice", id));
-            return;
-        }
         libraries.push_back(id);
     }
 
-    bool KnownLibrary(std::int32_t id) {
-        if (std::find(libraries.begin(), libraries.end(), id) != libraries.end()) return true;
-        return Refuse(kMalformed, fmt::format("library id {} is not defined before its use", id));
+    /// Checked once the stream is read (CheckLibraries), so that no number of libraries makes reading slow.
+    void UseLibrary(std::int32_t id) { libraryUses.push_back({id, libraries.size()}); }
+
+    /// Each library defined once, and before the records that use it.
+    bool CheckLibraries() {
+        std::vector<std::pair<std::int32_t, std::size_t>> defined;  // id, position in the stream's libraries
+        defined.reserve(libraries.size());
+        for (std::size_t i = 0; i < libraries.size(); ++i) defined.emplace_back(libraries[i], i);
+        std::sort(defined.begin(), defined.end());
+        const auto twice = std::adjacent_find(defined.begin(), defined.end(),
+                                              [](const auto& a, const auto& b) { return a.first == b.first; });
+        if (twice != defined.end()) {
+            return Refuse(kMalformed, fmt::format("library id {} appears twice", twice->first));
+        }
+        for (const auto& [id, definedBefore] : libraryUses) {
+            const auto found = std::lower_bound(defined.begin(), defined.end(), std::pair{id, std::size_t{0}});
+            if (found == defined.end() || found->first != id || found->second >= definedBefore) {
+                return Refuse(kMalformed, fmt::format("library id {} is not defined before its use", id));
+            }
+        }
+        return true;
     }
 
     void Register(std::int32_t id, Kind kind, std::size_t index) {
@@ -364,7 +397,7 @@ private:
                     break;
                 case BinaryType::Class:
                     types[i].className = LengthPrefixed();
-                    KnownLibrary(Int32());
+                    UseLibrary(Int32());
                     break;
                 default:
                     break;
@@ -401,7 +434,7 @@ private:
         }
         std::array<MemberType, kMemberCount> types{};
         ReadMemberTypes(kMemberCount, types);
-        KnownLibrary(Int32());
+        UseLibrary(Int32());
         for (std::size_t position = 0; position < kMemberCount && !failure; ++position) {
             CheckRecordMemberType(kDozerDataMembers[shape.slotAt[position]], types[position]);
         }
@@ -545,16 +578,59 @@ private:
         return id;
     }
 
+    void ReadTextArray() {
+        const std::int32_t id = Id();
+        const std::int32_t length = Count();
+        if (!failure) ReadTextItems(id, length);
+    }
+
+    void ReadIndexArray() {
+        const std::int32_t id = Id();
+        const std::int32_t length = Count();
+        const std::uint8_t primitive = Byte();
+        if (failure) return;
+        if (primitive != Nrbf::kPrimitiveInt32) {
+            Refuse(kNotDozerData, fmt::format("array of primitive type {}", primitive));
+            return;
+        }
+        ReadIndexItems(id, length);
+    }
+
+    /// The general array record, which .NET's reader takes for a list's items too: one dimension counted from 0,
+    /// of text or of Int32.
+    void ReadBinaryArray() {
+        const std::int32_t id = Id();
+        const std::uint8_t shape = Byte();
+        const std::int32_t rank = Int32();
+        if (failure) return;
+        if (shape != static_cast<std::uint8_t>(Nrbf::BinaryArrayType::Single) || rank != 1) {
+            Refuse(kNotDozerData, fmt::format("array of shape {} and rank {}", shape, rank));
+            return;
+        }
+        const std::int32_t length = Count();
+        const std::uint8_t element = Byte();
+        if (failure) return;
+        if (element == static_cast<std::uint8_t>(BinaryType::String)) {
+            ReadTextItems(id, length);
+            return;
+        }
+        const std::uint8_t primitive = element == static_cast<std::uint8_t>(BinaryType::Primitive) ? Byte() : 0;
+        if (failure) return;
+        if (primitive != Nrbf::kPrimitiveInt32) {
+            Refuse(kNotDozerData, fmt::format("array of element type {}", element));
+            return;
+        }
+        ReadIndexItems(id, length);
+    }
+
     bool TakeSlots(std::int32_t length) {
         slotsInStream += static_cast<std::size_t>(length);
         if (slotsInStream <= kMaxEntries) return true;
         return Refuse(kTooLarge, fmt::format("more than {} array entries", kMaxEntries));
     }
 
-    void ReadTextArray() {
-        const std::int32_t id = Id();
-        const std::int32_t length = Count();
-        if (failure || !TakeSlots(length)) return;
+    void ReadTextItems(std::int32_t id, std::int32_t length) {
+        if (!TakeSlots(length)) return;
         std::vector<std::int32_t> slots;
         slots.reserve(static_cast<std::size_t>(length));
         while (slots.size() < static_cast<std::size_t>(length) && !failure) {
@@ -589,15 +665,7 @@ private:
         textArrays.push_back(std::move(slots));
     }
 
-    void ReadIndexArray() {
-        const std::int32_t id = Id();
-        const std::int32_t length = Count();
-        const std::uint8_t primitive = Byte();
-        if (failure) return;
-        if (primitive != Nrbf::kPrimitiveInt32) {
-            Refuse(kNotDozerData, fmt::format("array of primitive type {}", primitive));
-            return;
-        }
+    void ReadIndexItems(std::int32_t id, std::int32_t length) {
         if (!TakeSlots(length) || !Has(std::size_t{4} * static_cast<std::size_t>(length))) return;
         std::vector<std::int32_t> values(static_cast<std::size_t>(length));
         for (std::int32_t& value : values) value = Int32();
@@ -621,26 +689,46 @@ private:
         return found;
     }
 
-    /// The list of a member and the slots of its array; null after a refusal.
-    const ListObject* ListOf(const DozerDataMember& member, std::size_t index,
-                             const std::vector<std::int32_t>*& items) {
+    /// A member's list: the slots of its array and how many of them count.
+    struct ResolvedList {
+        const std::vector<std::int32_t>* items = nullptr;
+        std::size_t size = 0;
+    };
+
+    /// False after a refusal.
+    bool ListOf(const DozerDataMember& member, std::size_t index, ResolvedList& resolved) {
         const bool text = member.texts != nullptr;
         const ObjectRef* list = Find(listIds[index], text ? Kind::TextList : Kind::IndexList, member.name);
-        if (!list) return nullptr;
+        if (!list) return false;
         const ListObject& object = lists[list->index];
         const ObjectRef* array = Find(object.itemsId, text ? Kind::TextArray : Kind::IndexArray, member.name);
-        if (!array) return nullptr;
-        items = text ? &textArrays[array->index] : &indexArrays[array->index];
-        if (object.size < 0 || static_cast<std::size_t>(object.size) > items->size()) {
-            Refuse(kMalformed, fmt::format("{} has size {} but room for {}", member.name, object.size, items->size()));
-            return nullptr;
+        if (!array) return false;
+        resolved.items = text ? &textArrays[array->index] : &indexArrays[array->index];
+        if (object.size < 0 || static_cast<std::size_t>(object.size) > resolved.items->size()) {
+            return Refuse(kMalformed, fmt::format("{} has size {} but room for {}", member.name, object.size,
+                                                  resolved.items->size()));
         }
-        entriesInRecord += static_cast<std::size_t>(object.size);
-        if (entriesInRecord > kMaxEntries) {
-            Refuse(kTooLarge, fmt::format("more than {} list entries", kMaxEntries));
-            return nullptr;
+        resolved.size = static_cast<std::size_t>(object.size);
+        entriesInRecord += resolved.size;
+        if (entriesInRecord > kMaxEntries)
+            return Refuse(kTooLarge, fmt::format("more than {} list entries", kMaxEntries));
+        return true;
+    }
+
+    bool WithinRestoreLimits(const std::array<ResolvedList, kMemberCount>& resolved) {
+        std::size_t coins = 0;
+        for (std::size_t index = 0; index < kMemberCount; ++index) {
+            const DozerDataMember& member = kDozerDataMembers[index];
+            const bool vehicles =
+                member.texts == &DozerData::list_VehiclePositions || member.indexes == &DozerData::list_VehicleIndexes;
+            if (vehicles && resolved[index].size > kMaxRestoredVehicles) {
+                return Refuse(kTooLarge, fmt::format("{} holds {} vehicles, more than the {} a playfield takes",
+                                                     member.name, resolved[index].size, kMaxRestoredVehicles));
+            }
+            if (member.texts && !vehicles) coins += resolved[index].size;
         }
-        return &object;
+        if (coins <= kMaxRestoredCoins) return true;
+        return Refuse(kTooLarge, fmt::format("{} coins, more than the {} a playfield takes", coins, kMaxRestoredCoins));
     }
 
     void Resolve() {
@@ -652,14 +740,22 @@ private:
             Refuse(kMalformed, fmt::format("the header names object {} as the root, not DozerData", rootId));
             return;
         }
+        if (const std::optional<std::int32_t> twice = objects.Seal()) {
+            Refuse(kMalformed, fmt::format("object id {} appears twice", *twice));
+            return;
+        }
+        // Every list's size first, so that a record past the limits is refused before any text is copied.
+        std::array<ResolvedList, kMemberCount> resolved{};
+        for (std::size_t index = 0; index < kMemberCount; ++index) {
+            if (!kDozerDataMembers[index].count && !ListOf(kDozerDataMembers[index], index, resolved[index])) return;
+        }
+        if (!WithinRestoreLimits(resolved)) return;
         std::size_t textBytes = 0;
-        for (std::size_t index = 0; index < kMemberCount && !failure; ++index) {
+        for (std::size_t index = 0; index < kMemberCount; ++index) {
             const DozerDataMember& member = kDozerDataMembers[index];
+            const std::vector<std::int32_t>* items = resolved[index].items;
+            const auto size = resolved[index].size;
             if (member.count) continue;
-            const std::vector<std::int32_t>* items = nullptr;
-            const ListObject* list = ListOf(member, index, items);
-            if (!list) return;
-            const auto size = static_cast<std::size_t>(list->size);
             if (member.indexes) {
                 record.*member.indexes = IndexList(items->begin(), items->begin() + static_cast<std::ptrdiff_t>(size));
                 continue;
@@ -696,8 +792,14 @@ private:
     DozerData record;
     std::array<std::int32_t, kMemberCount> listIds{};
 
-    std::vector<std::int32_t> libraries;
-    std::unordered_map<std::int32_t, ClassShape> classes;
+    // A tree rather than a hash table: no choice of ids in a hostile stream makes it slow.
+    std::vector<std::int32_t> libraries;  ///< ids in stream order
+    struct LibraryUse {
+        std::int32_t id;
+        std::size_t librariesBefore;  ///< how many libraries the stream had defined at the use
+    };
+    std::vector<LibraryUse> libraryUses;
+    std::map<std::int32_t, ClassShape> classes;
     ObjectTable objects;
     std::vector<ListObject> lists;
     std::vector<std::string_view> texts;

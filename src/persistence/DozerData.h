@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ struct DozerData {
 
     bool operator==(const DozerData&) const = default;
 };
+
+/// The most objects a record may put back on the playfield: far above any real machine (a few hundred coins and a
+/// handful of vehicles) and low enough that restoring them never stalls the game. The reader refuses a record past
+/// them, and the restore stops there.
+inline constexpr std::size_t kMaxRestoredCoins = 4000;    ///< the seven coin lists together
+inline constexpr std::size_t kMaxRestoredVehicles = 100;  ///< list_VehicleIndexes and list_VehiclePositions each
 
 /// One member of DozerData: its name in the file and where it lives; exactly one of the three pointers is set.
 struct DozerDataMember {

@@ -39,6 +39,16 @@ enum class BinaryType : std::uint8_t {
     PrimitiveArray = 7,
 };
 
+/// The shape of a BinaryArray record.
+enum class BinaryArrayType : std::uint8_t {
+    Single = 0,
+    Jagged = 1,
+    Rectangular = 2,
+    SingleOffset = 3,
+    JaggedOffset = 4,
+    RectangularOffset = 5,
+};
+
 inline constexpr std::uint8_t kPrimitiveInt32 = 8;
 
 /// The usual name of a .NET game's code library, so that existing saves and .NET tools agree with ours.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "persistence/DataFileWriter.h"
 #include "persistence/DozerDataSamples.h"
 #include "persistence/StreamBytes.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -109,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HugeTextArray", kCoinArrayHeader, Of({0x11, 0x0D, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}), kTooLarge},
         RefusalCase{"HugeIntArray", Of({0x0F, 0x0F, 0, 0, 0, 0, 0, 0, 0, 8}),
                     Of({0x0F, 0x0F, 0, 0, 0, 0xFF, 0xFF, 0x0F, 0, 8}), kTruncated},
+        RefusalCase{"BinaryArrayOfRankTwo", kCoinArrayHeader,
+                    Of({0x07, 0x0D, 0, 0, 0, 0, 0x02, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x01}), kNotDozerData},
+        RefusalCase{"JaggedBinaryArray", kCoinArrayHeader,
+                    Of({0x07, 0x0D, 0, 0, 0, 0x01, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x01}), kNotDozerData},
+        RefusalCase{"BinaryArrayOfObjects", kCoinArrayHeader,
+                    Of({0x07, 0x0D, 0, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x02}), kNotDozerData},
+        RefusalCase{"BinaryArrayOfInt64", Of({0x0F, 0x0F, 0, 0, 0, 0, 0, 0, 0, 8}),
+                    Of({0x07, 0x0F, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 9}), kNotDozerData},
         RefusalCase{"TrailingBytes", kStreamEnd, Concat(kStreamEnd, Of({0x00, 0x00})), kMalformed},
         RefusalCase{"NoMessageEnd", kStreamEnd, Of({0x0F, 0x0F, 0, 0, 0, 0, 0, 0, 0, 8}), kTruncated}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -170,6 +180,107 @@ TEST(DataFileReader, ResolvesStringReferencesBackAndForward) {
     EXPECT_EQ(ahead->list_CoinPositions, (TextList{"c", "b"}));
 }
 
+// .NET's reader takes a list's items written as the general array record too.
+struct BinaryArrayCase {
+    const char* name;
+    Bytes from;
+    Bytes to;
+};
+
+class DataFileBinaryArray : public testing::TestWithParam<BinaryArrayCase> {};
+
+TEST_P(DataFileBinaryArray, ReadsAsTheSingleArrayRecord) {
+    const Bytes stream = Replaced(DataFileWriter::Encode(OneCoin()), GetParam().from, GetParam().to);
+    const Result<DozerData> read = DataFileReader::Decode(stream);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_TRUE(*read == OneCoin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, DataFileBinaryArray,
+                         testing::Values(
+                             // id 13, one dimension from 0, rank 1, length 1, of String
+                             BinaryArrayCase{"OfText", kCoinArrayHeader,
+                                             Of({0x07, 0x0D, 0, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0x01})},
+                             // id 15, one dimension from 0, rank 1, length 0, of Primitive Int32
+                             BinaryArrayCase{"OfInt32", Of({0x0F, 0x0F, 0, 0, 0, 0, 0, 0, 0, 8}),
+                                             Of({0x07, 0x0F, 0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 8})}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+DozerData Playfield(std::size_t normalCoins, std::size_t pinkCoins, std::size_t vehicles,
+                    std::size_t vehiclePositions) {
+    DozerData data;
+    data.list_CoinPositions.assign(normalCoins, "0 1 0");
+    data.list_PinkCoinPositions.assign(pinkCoins, "1 1 0");
+    data.list_VehicleIndexes.assign(vehicles, 2);
+    data.list_VehiclePositions.assign(vehiclePositions, "0 2 0");
+    return data;
+}
+
+struct PlayfieldCase {
+    const char* name;
+    DozerData data;
+    bool read;
+};
+
+class DataFilePlayfieldLimits : public testing::TestWithParam<PlayfieldCase> {};
+
+// A record that would put more on the playfield than a restore takes is refused, like a damaged one.
+TEST_P(DataFilePlayfieldLimits, HoldAtTheRestoreCaps) {
+    const Result<DozerData> read = DataFileReader::Decode(DataFileWriter::Encode(GetParam().data));
+    EXPECT_EQ(read.ok(), GetParam().read) << (read ? std::string("read") : read.error().message);
+    if (!read) {
+        EXPECT_EQ(read.error().code, DataFileReader::kTooLarge);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DataFilePlayfieldLimits,
+    testing::Values(
+        PlayfieldCase{"FullPlayfield",
+                      Playfield(kMaxRestoredCoins - 10, 10, kMaxRestoredVehicles, kMaxRestoredVehicles), true},
+        PlayfieldCase{"OneCoinTooMany", Playfield(kMaxRestoredCoins, 1, 0, 0), false},
+        PlayfieldCase{"TwentyThousandCoins", Playfield(20000, 0, 0, 0), false},
+        PlayfieldCase{"OneVehicleTooMany", Playfield(0, 0, kMaxRestoredVehicles + 1, kMaxRestoredVehicles + 1), false},
+        PlayfieldCase{"VehiclePositionsPastTheCap", Playfield(0, 0, 0, kMaxRestoredVehicles + 1), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stream of the largest size the reader takes, filled with the smallest records: it is decided in time
+// linear in its length, whatever the records are (the child is killed when it takes longer).
+struct FillerCase {
+    const char* name;
+    Bytes record;  ///< repeated between the header and the rest of a one-coin stream; "ID" bytes get a fresh id
+};
+
+class DataFileFiller : public testing::TestWithParam<FillerCase> {};
+
+TEST_P(DataFileFiller, IsDecidedInLinearTime) {
+    const Bytes encoded = DataFileWriter::Encode(OneCoin());
+    Bytes stream(encoded.begin(), encoded.begin() + 17);
+    const Bytes& record = GetParam().record;
+    const std::size_t room = DataFileReader::kMaxStreamBytes - encoded.size();
+    stream.reserve(DataFileReader::kMaxStreamBytes);
+    // Ids from far above the dense table's range, spaced so that they would share hash buckets.
+    for (std::int64_t i = 0; stream.size() - 17 + record.size() <= room; ++i) {
+        const std::size_t start = stream.size();
+        stream.insert(stream.end(), record.begin(), record.end());
+        const Bytes id = StreamBytes::Int32(static_cast<std::int32_t>(0x40000000 + i * 1031));
+        std::copy(id.begin(), id.end(), stream.begin() + static_cast<std::ptrdiff_t>(start + 1));
+    }
+    stream.insert(stream.end(), encoded.begin() + 17, encoded.end());
+    ASSERT_LE(stream.size(), DataFileReader::kMaxStreamBytes);
+
+    ChildProcess child([&](int) { return DataFileReader::Decode(stream).ok() ? 0 : 1; });
+    ASSERT_TRUE(child.started());
+    const std::optional<int> status = child.WaitFor(std::chrono::seconds(30));
+    ASSERT_TRUE(status) << stream.size() << " bytes of " << GetParam().name << " not decided within 30 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the stream is valid and should read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DataFileFiller,
+                         testing::Values(FillerCase{"Libraries", Concat(Of({0x0C, 0, 0, 0, 0, 0x01}), Of("a"))},
+                                         FillerCase{"Strings", Concat(Of({0x06, 0, 0, 0, 0, 0x01}), Of("a"))}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DataFileReader, ReplacesInvalidUtf8AsDotNetDoes) {
     const Bytes stream = Replaced(DataFileWriter::Encode(OneCoin()), Of("1 2 3"), Of({'1', ' ', 0xFF, ' ', '3'}));
     const Result<DozerData> read = DataFileReader::Decode(stream);
@@ -188,12 +299,13 @@ TEST(DataFileReader, RefusesAStreamPastTheSizeLimit) {
 // would build stays within the limits instead.
 TEST(DataFileReader, BoundsTextReferencedManyTimes) {
     DozerData data;
-    data.list_CoinPositions.assign(5000, std::string(16000, 'z'));
+    data.list_CoinPositions.assign(kMaxRestoredCoins, std::string(20000, 'z'));
     Bytes stream = DataFileWriter::Encode(data);
-    // The second string onward becomes a reference to the first (id 16): 80 MB of text from 80 kB of stream.
-    const Bytes first = Concat(Of({0x06, 0x10, 0, 0, 0, 0x80, 0x7D}), Of(std::string(16000, 'z')));
+    // The second string onward becomes a reference to the first (id 16): 80 MB of text from 100 kB of stream.
+    const Bytes first = Concat(Of({0x06, 0x10, 0, 0, 0, 0xA0, 0x9C, 0x01}), Of(std::string(20000, 'z')));
     Bytes shared = first;
-    for (int i = 1; i < 5000; ++i) shared = Concat(shared, Of({0x09, 0x10, 0, 0, 0}));
+    const Bytes reference = Of({0x09, 0x10, 0, 0, 0});
+    for (std::size_t i = 1; i < kMaxRestoredCoins; ++i) shared.insert(shared.end(), reference.begin(), reference.end());
     const Bytes emptyTextArray = Of({0x11, 0x0E, 0, 0, 0, 0, 0, 0, 0});
     const auto start = std::search(stream.begin(), stream.end(), first.begin(), first.end());
     const auto stop = std::search(stream.begin(), stream.end(), emptyTextArray.begin(), emptyTextArray.end());
@@ -205,6 +317,7 @@ TEST(DataFileReader, BoundsTextReferencedManyTimes) {
     const Result<DozerData> read = DataFileReader::Decode(stream);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().code, DataFileReader::kTooLarge) << read.error().message;
+    EXPECT_NE(read.error().message.find("bytes of text"), std::string::npos) << read.error().message;
 }
 
 }  // namespace

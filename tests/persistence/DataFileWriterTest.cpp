@@ -48,8 +48,9 @@ DozerData ManyNulls() {
     DozerData data;
     data.list_CoinPositions.resize(300);  // one 0E run
     data.list_CoinPositions.emplace_back("0 0 0");
-    data.list_VehiclePositions.resize(255);  // the longest 0D run
-    data.list_VehicleIndexes.resize(255);
+    data.list_BigCoinPositions.resize(255);  // the longest 0D run
+    data.list_VehiclePositions.resize(3);
+    data.list_VehicleIndexes.resize(3);
     return data;
 }
 

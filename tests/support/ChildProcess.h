@@ -3,8 +3,11 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <optional>
+#include <thread>
 
 /// Runs `body` in a forked child whose exit code is the body's result. The child never returns into the
 /// test runner (it leaves with _exit), so its failures show up only in the parent's checks.
@@ -44,6 +47,20 @@ public:
         ::waitpid(pid, &status, 0);
         reaped = true;
         return status;
+    }
+
+    /// Waits up to `timeout` for the child to end: its raw wait status, or nothing while it still runs.
+    std::optional<int> WaitFor(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                reaped = true;
+                return status;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     /// For the child: tells the parent it has reached its point.

@@ -1,12 +1,10 @@
 #include "lanternbay-save/SaveTool.h"
 
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -14,6 +12,7 @@
 #include "persistence/DataFile.h"
 #include "persistence/DataFileReader.h"
 #include "persistence/DataFileWriter.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace {
 
@@ -124,20 +123,18 @@ int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
     return kDone;
 }
 
-std::optional<std::string> ReadAll(const std::string& source, std::istream& in) {
+/// The whole text of `source` ("-" for `in`), or why it cannot be had.
+Result<std::string> ReadAll(const std::string& source, std::istream& in) {
     if (source == "-") return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::ifstream file(source, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
+    Result<std::vector<std::byte>> bytes = AtomicFile::Read(source);
+    if (!bytes) return bytes.error();
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 int Build(const std::string& source, const std::string& file, std::istream& in, std::ostream& err) {
-    const std::optional<std::string> text = ReadAll(source, in);
+    const Result<std::string> text = ReadAll(source, in);
     if (!text) {
-        err << "lanternbay-save: cannot read " << source << '\n';
+        err << "lanternbay-save: cannot read " << source << ": " << text.error().message << '\n';
         return kBadInput;
     }
     const Json json = Json::parse(*text, nullptr, false);

@@ -70,6 +70,12 @@ Result<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size
         ::close(fd);
         return error;
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        const bool folder = S_ISDIR(info.st_mode);
+        return Fail(folder ? EISDIR : EINVAL,
+                    fmt::format("{} is {}, not a file", path.string(), folder ? "a folder" : "a device or pipe"));
+    }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
         return Fail(EFBIG, fmt::format("{} is {} bytes, more than the {} allowed", path.string(), info.st_size, maxBytes));
@@ -79,7 +85,12 @@ Result<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) {
+            Error error = SystemError("read", path);
+            ::close(fd);
+            return error;
+        }
+        if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);

@@ -57,6 +57,15 @@ TEST_F(AtomicFileTest, AWriteThatFailsMidwayLeavesTheOldFileIntact) {
     EXPECT_EQ(EntriesInFolder(), 1u) << "the partial temporary file is removed";
 }
 
+// A folder in the file's place reads as an error that says so, not as an empty file.
+TEST_F(AtomicFileTest, AFolderIsNotReadAsAFile) {
+    std::filesystem::create_directory(target);
+    const Result<std::vector<std::byte>> bytes = AtomicFile::Read(target);
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_EQ(bytes.error().code, EISDIR);
+    EXPECT_NE(bytes.error().message.find("is a folder"), std::string::npos) << bytes.error().message;
+}
+
 TEST_F(AtomicFileTest, AMissingFolderIsAnError) {
     const Status written = AtomicFile::Write(folder / "missing" / "file", "x");
     ASSERT_FALSE(written.ok());

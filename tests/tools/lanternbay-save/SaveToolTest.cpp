@@ -113,6 +113,10 @@ TEST_F(SaveTool, BuildRefusesJsonThatIsNotARecordAndWritesNothing) {
         {with("list_PinkCoinPositions", Json::parse(R"(["1 2 3", 4])")), "list_PinkCoinPositions[1] is neither"},
         {with("list_VehicleIndexes", Json::parse("[1, -2147483649]")), "list_VehicleIndexes[1] is not a 32-bit"},
         {with("list_CollectedVehicleIndexes", Json::parse("[null]")), "list_CollectedVehicleIndexes[0] is not"},
+        {with("list_CoinPositions", Json(std::vector<std::string>(kMaxRestoredCoins + 1, "0 1 0"))),
+         "more than the 4000 a playfield takes"},
+        {with("list_VehicleIndexes", Json(std::vector<int>(kMaxRestoredVehicles + 1, 3))),
+         "more than the 100 a playfield takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -133,6 +137,8 @@ TEST_F(SaveTool, FilesThatCannotBeReadAndBadUsageHaveTheirOwnExitCodes) {
         {{"dump", Path("damaged.dat")}, 1, "damaged.dat"},
         {{"dump", Path("missing.dat")}, 1, "missing.dat"},
         {{"build", Path("missing.json"), Path("out.dat")}, 1, "cannot read"},
+        {{"dump", folder.path().string()}, 1, "is a folder"},
+        {{"build", folder.path().string(), Path("out.dat")}, 1, "is a folder"},
         {{"build", WriteText("ok.json", Dumped(DozerData{})), Path("no/such/folder/out.dat")}, 1, "out.dat"},
         {{}, 2, "subcommand"},
         {{"restore", Path("damaged.dat")}, 2, "subcommand"},
