@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "backend/PlayfabManager.h"
 #include "machine/Coin.h"
@@ -52,13 +53,22 @@ void ParsePositions(const TextList DozerData::*list, const char* kind, std::vect
     }
 }
 
-// A copy of `source` at `position` with the template's own rotation, made silent: a restored coin lies
+// The coins a restore may still place, and those it had to leave out.
+struct RestoreRoom {
+    std::size_t left = kMaxRestoredCoins;
+    std::size_t leftOut = 0;
+};
+
+// A copy of `source` at each position with the template's own rotation, made silent: a restored coin lies
 // where it lay and should not clink when it first touches its neighbours.
 void PlaceRestoredCoins(const Handle<GameObject>& source, const std::vector<glm::vec3>& positions,
-                        GameObject* container) {
+                        GameObject* container, RestoreRoom& room) {
     const GameObject* coin = source.Get();
     if (!coin || positions.empty()) return;
-    for (const glm::vec3& position : positions) {
+    const std::size_t placed = std::min(positions.size(), room.left);
+    room.left -= placed;
+    room.leftOut += positions.size() - placed;
+    for (const glm::vec3& position : std::span(positions).first(placed)) {
         GameObject* copy = Instantiate(*coin, position, coin->transform().rotation(), container);
         if (Coin* clink = copy->GetComponent<Coin>()) Destroy(clink);
         CoinLedger::RecordCreated(*copy);
@@ -188,20 +198,27 @@ void GameManager::LoadPurpleCoins() {
 }
 
 // Templates by kind: the tap's coin, the big coin, and the power coins 1 green, 0 blue, 4 red, 2 pink, 3 purple.
+// No more coins come back than a playfield takes, however the record was made.
 void GameManager::InstantiateCoinsInPositions() {
     const DozerData* data = Record();
     const DozerMachine* machine = dozer.Get();
     if (!data || !machine) return;
     GameObject* container = machine->coinParent.Get();
     const CoinParent* handler = coinHandler.Get();
-    PlaceRestoredCoins(machine->coin, list_CoinPositions, container);
-    if (data->bigCoins > 0 && handler) PlaceRestoredCoins(handler->bigCoin, list_BigCoinPositions, container);
-    if (data->greenCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 1), list_GreenCoinPositions, container);
-    if (data->blueCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 0), list_BlueCoinPositions, container);
-    if (data->redCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 4), list_RedCoinPositions, container);
-    if (data->pinkCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 2), list_PinkCoinPositions, container);
+    RestoreRoom room;
+    PlaceRestoredCoins(machine->coin, list_CoinPositions, container, room);
+    if (data->bigCoins > 0 && handler) PlaceRestoredCoins(handler->bigCoin, list_BigCoinPositions, container, room);
+    if (data->greenCoins > 0) {
+        PlaceRestoredCoins(PowerCoinTemplate(handler, 1), list_GreenCoinPositions, container, room);
+    }
+    if (data->blueCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 0), list_BlueCoinPositions, container, room);
+    if (data->redCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 4), list_RedCoinPositions, container, room);
+    if (data->pinkCoins > 0) PlaceRestoredCoins(PowerCoinTemplate(handler, 2), list_PinkCoinPositions, container, room);
     if (data->purpleCoins > 0) {
-        PlaceRestoredCoins(PowerCoinTemplate(handler, 3), list_PurpleCoinPositions, container);
+        PlaceRestoredCoins(PowerCoinTemplate(handler, 3), list_PurpleCoinPositions, container, room);
+    }
+    if (room.leftOut > 0) {
+        Log::Warn("{} saved coin(s) left out: a playfield takes no more than {}", room.leftOut, kMaxRestoredCoins);
     }
 }
 
@@ -215,7 +232,12 @@ void GameManager::LoadVehiclesFromData() {
     const TextList& texts = data->list_VehiclePositions;
     std::size_t skipped = 0;
     std::size_t firstSkipped = 0;
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
+    const std::size_t restored = std::min(indexes.size(), kMaxRestoredVehicles);
+    if (restored < indexes.size()) {
+        Log::Warn("{} saved vehicle(s) left out: a playfield takes no more than {}", indexes.size() - restored,
+                  kMaxRestoredVehicles);
+    }
+    for (std::size_t i = 0; i < restored; ++i) {
         const std::optional<glm::vec3> position =
             i < texts.size() && texts[i] ? PositionString::Parse(*texts[i], stringSplitter) : std::nullopt;
         const std::int32_t index = indexes[i];

@@ -143,6 +143,30 @@ TEST_F(SnapshotTest, ThePusherStandsAtThePhaseSavedBesideTheSnapshotUntilTheWait
     EXPECT_EQ(Preferences::GetInt(SaveManager::key_PusherPhase), std::lround(mover->Phase() * 1e6));
 }
 
+// However a record was made, a restore puts back no more than a playfield takes, and says what it left out.
+TEST_F(SnapshotTest, ARestoreStopsAtThePlayfieldCaps) {
+    Frame();
+    DozerData& record = data->data;
+    record = DozerData{};
+    record.coins = 3000;
+    record.list_CoinPositions.assign(3000, "0 1 0");
+    record.blueCoins = 1100;
+    record.list_BlueCoinPositions.assign(1100, "1 1 0");
+    record.list_VehicleIndexes.assign(kMaxRestoredVehicles + 20, 2);
+    record.list_VehiclePositions.assign(kMaxRestoredVehicles + 20, "0 2 0");
+    game->LoadCoinsFromData();
+    game->LoadVehiclesFromData();
+    // No frame runs: thousands of coins restored into one spot would keep the physics busy for minutes.
+    const std::vector<GameObject*> coins = Children(*coinContainer);
+    EXPECT_EQ(coins.size(), kMaxRestoredCoins);
+    EXPECT_EQ(
+        std::count_if(coins.begin(), coins.end(), [](const GameObject* coin) { return coin->CompareTag("BlueCoin"); }),
+        1000);
+    EXPECT_EQ(Children(*vehicleContainer).size(), kMaxRestoredVehicles);
+    EXPECT_TRUE(log.Contains(Level::Warn, "100 saved coin(s) left out"));
+    EXPECT_TRUE(log.Contains(Level::Warn, "20 saved vehicle(s) left out"));
+}
+
 TEST_F(SnapshotTest, AnEmptySnapshotClearsTheDefaultCoins) {
     ASSERT_TRUE(DataFile::Save(DataFile(), DozerData{}).ok());
     Place(*dozer->coin.Get(), {0, 0.1f, 0});

@@ -15,6 +15,7 @@
 #include "machine/GameManager.h"
 #include "machine/Mover.h"
 #include "machine/VehicleSpawner.h"
+#include "persistence/DataFileWriter.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -23,6 +24,7 @@
 #include "platform/core/Screen.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -319,6 +321,21 @@ TEST_F(GameSceneTest, ALevelUpCelebratesAndTheScenesPanelPaysTheShippedReward) {
     EXPECT_EQ(GameManager::Instance()->coins, before + table.front().Reward);
     EXPECT_FALSE(panel->gameObject().activeSelf());
     Audio::Uninstall(audio);
+}
+
+// A save holding more than a playfield takes is refused like a damaged one: kept aside, and the game plays on
+// its default bed instead of stalling under thousands of coins.
+TEST_F(GameSceneTest, ASavePastThePlayfieldCapsIsKeptAsideAndTheDefaultBedPlays) {
+    DozerData crowded;
+    crowded.coins = 20000;
+    crowded.list_CoinPositions.assign(20000, "0 1 0");
+    const std::filesystem::path file = DataFolder::Path() / "DozerData.dat";
+    ASSERT_TRUE(AtomicFile::Write(file, DataFileWriter::Encode(crowded)).ok());
+    Start(300);
+    ASSERT_LT(Coins().transform().childCount(), 1000u) << "the crowded save was restored";
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".bad"));
+    Run(12.0f);
+    EXPECT_TRUE(game.objects().pusher->activeSelf()) << "the pusher runs";
 }
 
 }  // namespace
