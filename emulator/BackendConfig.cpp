@@ -1,45 +1,55 @@
 #include "emulator/BackendConfig.h"
 
-#include <fstream>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+bool BackendLimits::IsCountryCode(const std::string& code) {
+    return code.empty() || (code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z');
+}
+
 Status ReadBackendConfigFile(const std::filesystem::path& file, BackendConfig& config) {
-    std::ifstream in(file);
-    if (!in) return Fail(2, fmt::format("cannot open {}", file.string()));
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return Fail(2, fmt::format("{} is not a JSON object", file.string()));
-    const Status read = ReadBackendConfig(root, config);
-    if (!read) return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
+    const Result<nlohmann::json> root = ReadSettingsFile(file);
+    if (!root) return root.error();
+    SettingsReader section(*root, "");
+    ReadBackendConfig(section, config);
+    if (const Status read = section.status(); !read) {
+        return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
+    }
     return {};
 }
 
-Status ReadBackendConfig(const nlohmann::json& root, BackendConfig& config) {
-    if (!root.is_object()) return Fail(2, "the service's settings are not a JSON object");
-    try {
-        config.titleId = root.value("titleId", config.titleId);
-        config.bindAddress = root.value("bindAddress", config.bindAddress);
-        config.port = root.value("port", config.port);
-        config.country = root.value("country", config.country);
-        if (root.contains("titleDataFile")) config.titleDataFile = root.at("titleDataFile").get<std::string>();
-        if (root.contains("currencies")) {
-            config.initialDeposits.clear();
-            for (const auto& [code, deposit] : root.at("currencies").items()) {
-                config.initialDeposits[code] = deposit.get<std::int32_t>();
-            }
+void ReadBackendConfig(SettingsReader section, BackendConfig& config) {
+    using namespace BackendLimits;
+    section.Text("titleId", config.titleId);
+    section.Require("titleId", !config.titleId.empty(), "a title id that is not empty");
+    section.Text("bindAddress", config.bindAddress);
+    section.Require("bindAddress", !config.bindAddress.empty(), "an address to listen on");
+    section.Integer("port", config.port, kPort);
+    section.Text("country", config.country);
+    section.Require("country", IsCountryCode(config.country), "two capital letters, or \"\" for none");
+    std::string titleDataFile = config.titleDataFile.string();
+    section.Text("titleDataFile", titleDataFile);
+    config.titleDataFile = titleDataFile;
+    if (section.Has("currencies")) {
+        SettingsReader currencies = section.Section("currencies");
+        config.initialDeposits.clear();
+        for (const std::string& code : currencies.Names()) {
+            std::int32_t deposit = 0;
+            currencies.Integer(code, deposit, kInitialDeposit);
+            config.initialDeposits[code] = deposit;
         }
-        config.ticketLifetime =
-            std::chrono::seconds(root.value("ticketLifetimeSeconds", config.ticketLifetime.count()));
-        config.workerThreads = root.value("workerThreads", config.workerThreads);
-        config.faults.latency = std::chrono::milliseconds(root.value("latencyMs", config.faults.latency.count()));
-        config.faults.jitter = std::chrono::milliseconds(root.value("jitterMs", config.faults.jitter.count()));
-        if (root.contains("failureRate")) {
-            for (const auto& [call, rate] : root.at("failureRate").items())
-                config.faults.failureRate[call] = rate.get<double>();
-        }
-    } catch (const nlohmann::json::exception& problem) {
-        return Fail(2, problem.what());
     }
-    return {};
+    section.Duration("ticketLifetimeSeconds", config.ticketLifetime, kTicketLifetimeSeconds);
+    section.Integer("workerThreads", config.workerThreads, kWorkerThreads);
+    section.Integer("maxConnections", config.maxConnections, kMaxConnections);
+    section.Duration("idleTimeoutMs", config.idleTimeout, kTimeoutMs);
+    section.Duration("requestTimeoutMs", config.requestTimeout, kTimeoutMs);
+    section.Duration("latencyMs", config.faults.latency, kLatencyMs);
+    section.Duration("jitterMs", config.faults.jitter, kLatencyMs);
+    SettingsReader rates = section.Section("failureRate");
+    for (const std::string& call : rates.Names()) {
+        double rate = 0.0;
+        rates.Number(call, rate, kFailureRate);
+        config.faults.failureRate[call] = rate;
+    }
 }

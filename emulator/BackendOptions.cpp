@@ -12,7 +12,10 @@ bool ReadFailureRate(const std::string& text, FaultSettings& faults) {
     try {
         std::size_t used = 0;
         const double rate = std::stod(text.substr(equals + 1), &used);
-        if (used != text.size() - equals - 1 || rate < 0.0 || rate > 1.0) return false;
+        if (used != text.size() - equals - 1 || !(rate >= BackendLimits::kFailureRate.lowest) ||
+            !(rate <= BackendLimits::kFailureRate.highest)) {
+            return false;
+        }
         faults.failureRate[text.substr(0, equals)] = rate;
         return true;
     } catch (const std::exception&) {
@@ -43,11 +46,12 @@ ParsedBackendOptions ParseBackendOptions(const std::vector<std::string>& argumen
                  "lanternbay-backend"};
     app.add_option("--config", configFile,
                    "JSON settings read first (titleId, bindAddress, port, country, currencies {CODE: initial "
-                   "deposit}, ticketLifetimeSeconds, workerThreads, latencyMs, jitterMs, failureRate {CALL: share}); "
-                   "the options below override it")
+                   "deposit}, ticketLifetimeSeconds, workerThreads, maxConnections, idleTimeoutMs, requestTimeoutMs, "
+                   "latencyMs, jitterMs, failureRate {CALL: share}); the options below override it")
         ->check(CLI::ExistingFile);
+    const auto inRange = [](WholeRange range) { return CLI::Range(range.lowest, range.highest); };
     auto* portOption = app.add_option("--port", port, "TCP port; 0 picks a free one and prints it (default 0)")
-                           ->check(CLI::Range(0, 65535));
+                           ->check(inRange(BackendLimits::kPort));
     app.add_option("--data-dir", dataDir, "Folder for the player database backend.sqlite (default: memory only, lost at exit)");
     auto* titleOption = app.add_option("--title-id", titleId, fmt::format("Title id logins must name (default {})", defaults.titleId));
     app.add_option("--title-data", titleDataFile, "JSON object of key to text served by GetTitleData (default: the game's shipped title data)")
@@ -56,13 +60,16 @@ ParsedBackendOptions ParseBackendOptions(const std::vector<std::string>& argumen
                                       "Address to listen on (default 127.0.0.1; anything else lets other machines log in as anyone)");
     auto* countryOption = app.add_option("--country", country,
                                          "Country code reported in the login's location (default US; \"\" reports none)");
-    auto* threadsOption = app.add_option("--threads", threads, "Connections served at once (default 72)")->check(CLI::PositiveNumber);
-    auto* ticketOption = app.add_option("--ticket-lifetime", ticketSeconds, "Seconds a session ticket stays valid (default 86400)")
-                             ->check(CLI::PositiveNumber);
+    auto* threadsOption = app.add_option("--threads", threads, "Calls handled at once (default 72)")
+                              ->check(inRange(BackendLimits::kWorkerThreads));
+    auto* ticketOption =
+        app.add_option("--ticket-lifetime", ticketSeconds, "Seconds a session ticket stays valid (default 86400)")
+            ->check(inRange(BackendLimits::kTicketLifetimeSeconds));
     auto* latencyOption = app.add_option("--latency-ms", latencyMs, "Fault injection: delay added to every call")
-                              ->check(CLI::NonNegativeNumber);
-    auto* jitterOption = app.add_option("--jitter-ms", jitterMs, "Fault injection: plus a random extra delay of up to this")
-                             ->check(CLI::NonNegativeNumber);
+                              ->check(inRange(BackendLimits::kLatencyMs));
+    auto* jitterOption =
+        app.add_option("--jitter-ms", jitterMs, "Fault injection: plus a random extra delay of up to this")
+            ->check(inRange(BackendLimits::kLatencyMs));
     app.add_option("--fail", failureRates,
                    "Fault injection: CALL=RATE refuses that share (0 to 1) of the calls with ServiceUnavailable; "
                    "CALL may be * for every call; repeatable");
@@ -98,5 +105,13 @@ ParsedBackendOptions ParseBackendOptions(const std::vector<std::string>& argumen
         }
     }
     if (config.titleId.empty()) return {std::nullopt, 2, "lanternbay-backend: the title id must not be empty"};
+    if (config.bindAddress.empty()) {
+        return {std::nullopt, 2, "lanternbay-backend: --bind: expected an address to listen on"};
+    }
+    if (!BackendLimits::IsCountryCode(config.country)) {
+        return {std::nullopt, 2,
+                fmt::format("lanternbay-backend: --country {}: expected two capital letters, or \"\" for none",
+                            config.country)};
+    }
     return {config, 0, {}};
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/Version.h"
+#include "persistence/DozerData.h"
 
 namespace {
 
@@ -36,9 +37,12 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     app.add_option("--seed", options.seed, "Random seed, for a reproducible run");
     app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: $XDG_DATA_HOME/lanternbay)");
     app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")->check(CLI::ExistingFile);
-    app.add_option("--autoplay", options.autoplayRate, "Tap this many times a second at random playfield points (headless or --screenshot)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")->check(CLI::NonNegativeNumber);
+    // A tap a frame at most, and no more coins than a saved playfield may hold: beyond them a run only stalls.
+    app.add_option("--autoplay", options.autoplayRate,
+                   "Tap this many times a second at random playfield points (headless or --screenshot)")
+        ->check(CLI::Range(0.0, 60.0));
+    app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")
+        ->check(CLI::Range(0, static_cast<int>(kMaxRestoredCoins)));
     auto* screenshot = app.add_option("--screenshot", options.screenshotFile, "Save the frame at --at seconds as PNG and exit");
     app.add_option("--at", options.screenshotAt, "Game seconds at which --screenshot is taken")
         ->check(CLI::NonNegativeNumber)

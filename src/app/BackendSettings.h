@@ -3,10 +3,9 @@
 #include <chrono>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "emulator/BackendConfig.h"
 #include "platform/core/Result.h"
+#include "platform/core/SettingsReader.h"
 
 /// Where the game's backend is and how the start-up scene and the coin sync use it: the "backend" section of the
 /// settings file. Without an address the game serves its own backend in-process, on a free loopback port.
@@ -28,5 +27,9 @@ struct BackendSettings {
 /// A public page answered from anywhere, probed when the game talks to a real title.
 inline constexpr const char* kPublicProbeAddress = "https://example.com/";
 
-/// Reads the settings file's "backend" section over `settings`, naming the member that is wrong.
-Status ReadBackendSettings(const nlohmann::json& section, BackendSettings& settings);
+inline constexpr WholeRange kBackendTimeoutMs{100, 600 * 1000};
+inline constexpr NumberRange kCoinSyncSeconds{0.1, 3600.0};
+
+/// Reads the settings file's "backend" section over `settings`; a member that is wrong, named with its range, fails
+/// the reader.
+void ReadBackendSettings(SettingsReader section, BackendSettings& settings);

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"--window", "1280"}, 2, false, "WindowWithoutHeight"},
                     UsageCase{{"--window", "1280x0"}, 2, false, "WindowWithoutArea"},
                     UsageCase{{"--window", "1280x720px"}, 2, false, "WindowSizeWithUnits"},
-                    UsageCase{{"--headless", "--seconds", "1", "--window", "1280x720"}, 2, false, "HeadlessWindow"}),
+                    UsageCase{{"--headless", "--seconds", "1", "--window", "1280x720"}, 2, false, "HeadlessWindow"},
+                    UsageCase{{"--coins", "20000"}, 2, false, "MoreCoinsThanAPlayfieldHolds"},
+                    UsageCase{{"--autoplay", "1e9"}, 2, false, "TapsFasterThanFrames"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppOptions, ReadsEveryValue) {
