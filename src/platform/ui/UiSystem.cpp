@@ -61,7 +61,9 @@ void UiSystem::Visit(GameObject& object, const glm::mat3& parentToScreen, float 
     }
     if (const Button* button = object.GetComponent<Button>(); button && button->enabled()) {
         if (button->isPressed()) toScreen = toScreen * Scaling(button->pressedScale);
-        greyed = greyed || !button->IsInteractableInHierarchy();
+        // The nearest button decides: a button inside one that cannot be clicked still takes clicks itself (a
+        // timed button's lock over its disc), so it is drawn by its own state.
+        greyed = !button->IsInteractableInHierarchy();
     }
     // A hidden group lets the pointer through: an invisible popup must not eat the playfield's taps.
     nodes.push_back(Node{element, toScreen, alpha, takesPointer && alpha > 0.0f, greyed});

@@ -115,6 +115,22 @@ TEST_F(UiRoutingTest, AButtonThatCannotBeClickedStillBlocksAndLooksGreyed) {
     EXPECT_EQ(clicks, std::vector<std::string>{"off"});
 }
 
+// A timed button's lock lies over its locked button: the lock takes the taps and shows in its own colours.
+TEST_F(UiRoutingTest, AButtonInsideOneThatCannotBeClickedIsClickedAndDrawnByItsOwnState) {
+    Button* outer = MakeButton("spin", {0, 0});
+    outer->interactable = false;
+    Button* inner = MakeButton("lock", {0, 0}, &outer->gameObject());
+    inner->gameObject().GetComponent<UiImage>()->color = glm::vec4(0.2f, 0.8f, 0.3f, 1.0f);
+    TapCanvas(CanvasCentre());
+    EXPECT_EQ(clicks, std::vector<std::string>{"lock"});
+    const DrawList2D list = Paint();
+    ASSERT_EQ(list.quads().size(), 2u);
+    EXPECT_EQ(list.quads()[1].color, glm::vec4(0.2f, 0.8f, 0.3f, 1.0f));
+
+    inner->interactable = false;
+    EXPECT_NE(Paint().quads()[1].color, glm::vec4(0.2f, 0.8f, 0.3f, 1.0f));
+}
+
 TEST_F(UiRoutingTest, APressedButtonShrinksWhileHeld) {
     MakeButton("spin", {0, 0});
     const float width = Paint().quads()[0].corners[1].x - Paint().quads()[0].corners[0].x;
