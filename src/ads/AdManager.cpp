@@ -9,9 +9,14 @@ void AdManager::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
+bool AdManager::IsRewardedAdReady() const {
+    const AdSdk* sdk = AdSdk::Current();
+    return sdk && sdk->IsRewardedAdReady(rewardedAdUnitId);
+}
+
 void AdManager::ShowRewardedAd(RewardCallback _rewardCallback) {
     AdSdk* sdk = AdSdk::Current();
-    if (!sdk || !sdk->IsRewardedAdReady(rewardedAdUnitId)) return;
+    if (!sdk || !IsRewardedAdReady()) return;
     sdk->ShowRewardedAd(rewardedAdUnitId, {}, {});
     // Swapped at once, without waiting for the SDK: its events for this advert arrive in later frames.
     RegisterRewardCallback(std::move(_rewardCallback));

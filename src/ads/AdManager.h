@@ -9,6 +9,8 @@ public:
     /// Shows an advert if one is ready and makes `_rewardCallback` the callback a reward runs; with none
     /// ready nothing happens and the earlier callback stays. The caller learns nothing either way.
     void ShowRewardedAd(RewardCallback _rewardCallback);
+    /// A loaded advert waits, so ShowRewardedAd would show it now.
+    bool IsRewardedAdReady() const;
 
 protected:
     void Awake() override;

@@ -88,10 +88,14 @@ void AppLovinCustomSettings::OnRewardedAdRevenuePaid(const std::string&, const A
     }
 }
 
-void AppLovinCustomSettings::OnRewardedAdHidden(const std::string&, const AdInfo&) { LoadRewardedAd(); }
+void AppLovinCustomSettings::OnRewardedAdHidden(const std::string&, const AdInfo&) {
+    LoadRewardedAd();
+    OnAdClosed.Invoke();
+}
 
 void AppLovinCustomSettings::OnRewardedAdDisplayFailed(const std::string&, const AdErrorInfo&, const AdInfo&) {
     LoadRewardedAd();
+    OnAdClosed.Invoke();
 }
 
 void AppLovinCustomSettings::OnRewardedAdReceivedReward(const std::string&, const AdReward&, const AdInfo&) {

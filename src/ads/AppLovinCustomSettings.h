@@ -34,6 +34,9 @@ protected:
 public:
     /// Holds at most one callback, the stored rewardCallback; only a show request changes it.
     SdkEvent<> OnReward;
+    /// Runs when a shown advert went away, closed by the player or never displayed. Its reward, if earned, may
+    /// still arrive after this.
+    SdkEvent<> OnAdClosed;
 
     /// Registers the eight rewarded-ad handlers and starts the first load; run once the SDK is initialised.
     void InitializeRewardedAds();

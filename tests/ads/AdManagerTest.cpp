@@ -161,11 +161,16 @@ TEST_F(AdManagerTest, TheRewardLogsReward) {
     EXPECT_TRUE(log.Contains(Log::Level::Info, "Reward"));
 }
 
-TEST_F(AdManagerTest, HiddenAndDisplayFailedLoadAtOnce) {
+TEST_F(AdManagerTest, HiddenAndDisplayFailedLoadAtOnceAndTellWhoWaitsForTheAdvert) {
+    int closed = 0;
+    manager->OnAdClosed.Add([&closed] { ++closed; });
     sdk->loadRequests.clear();
     sdk->FireAdHidden();
     sdk->FireAdDisplayFailed();
     EXPECT_EQ(sdk->loadRequests.size(), 2u);
+    EXPECT_EQ(closed, 2);
+    sdk->FireAdReceivedReward();
+    EXPECT_EQ(closed, 2) << "a reward is not a close";
 }
 
 // Game seconds from a load failure until the retry asks the SDK again, measured frame by frame.
