@@ -21,6 +21,7 @@
 #include "scenes/PopupCards.h"
 #include "scenes/ScreenLayout.h"
 #include "scenes/SettingsPopupLayout.h"
+#include "scenes/TimedButtonLock.h"
 #include "scenes/UiBuilder.h"
 #include "ui/AnimUIMove.h"
 #include "ui/HeartbeatAnimation.h"
@@ -256,6 +257,21 @@ GameObject* BuildSideButton(Scene& scene, const SideButton& sideButton, const Ha
     return face;
 }
 
+// The free-bills advert pays three times, then rests for an hour; its countdown covers the caption.
+void MeterFreeBills(Scene& scene) {
+    GameObject* disc = scene.Find("FreeDollarButton");
+    Button* button = disc ? disc->GetComponent<Button>() : nullptr;
+    if (!button) return;
+    TimedButtonLock::Attach(scene, *button, {"FreeDollarButton", 3, 1, TimeType::Hours},
+                            {.coverCorner = kButtonSize * 0.5f,
+                             .padlockPosition = {0, 0},
+                             .padlockSize = 64.0f,
+                             .timerPosition = {0, -kButtonSize * 0.5f - 4.0f - kCaptionSize.y * 0.5f},
+                             .timerSize = {kCaptionSize.x - 20.0f, kCaptionSize.y + 4.0f},
+                             .timerFontSize = 30.0f,
+                             .timerOnPill = true});
+}
+
 /// A toast channel: a container shown and hidden whole, holding the text and the particle burst under it.
 struct ToastChannel {
     Handle<Text> text;
@@ -309,6 +325,7 @@ void GameHud::Build(Scene& scene, const DocumentLinks& documents) {
     BuildColumn(scene, hud, Column::Left);
     BuildColumn(scene, hud, Column::Right);
     BuildPanelButtons(scene);
+    MeterFreeBills(scene);
     BuildToasts(scene, *toast);
 }
 

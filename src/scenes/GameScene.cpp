@@ -37,6 +37,7 @@
 #include "progression/LevelManager.h"
 #include "scenes/CabinetLook.h"
 #include "scenes/EconomyScenery.h"
+#include "scenes/FortuneWheelScenery.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameSound.h"
 #include "scenes/LevelScenery.h"
@@ -416,6 +417,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     PlaceCoinBed(scene, *coin, coinContainer, options.coinCount >= 0 ? options.coinCount : kDefaultBedCoins);
     // After the bed, whose coins settle without a clink.
     GameSound::Build(scene, *coin);
+    FortuneWheelScenery::Build(scene, *ui);
     GameHud::Build(scene, options.documents);
     TutorialScenery::Build(scene);
     return built;

@@ -78,7 +78,8 @@ TEST_F(GameHudTest, OnlyButtonsWithAPanelAreBuiltBesideTheAdverts) {
         }
     }
     EXPECT_EQ(buttons, (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton",
-                                              "BoostsButton", "CoinRulesButton", "CoinShopButton", "ShopButton"}));
+                                              "BoostsButton", "CoinRulesButton", "CoinShopButton", "ShopButton",
+                                              "FortuneWheelButton"}));
 }
 
 TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {
