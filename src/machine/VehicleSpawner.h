@@ -16,8 +16,8 @@ class VehicleSpawner final : public ComponentT<VehicleSpawner> {
 public:
     static constexpr int kGroupCount = 8;
 
-    std::int32_t maxVehiclesAllowed = 4;  ///< cap of the timed drop; replaced at start by the remote settings
-    std::int32_t currentOnMachine = 0;    ///< the vehicle count, saved as "VehiclesOnMachine"
+    std::int32_t maxVehiclesAllowed = 4;           ///< cap of the timed drop; replaced at start by the remote settings
+    std::int32_t currentOnMachine = 0;             ///< the vehicle count, saved as "VehiclesOnMachine"
     std::vector<Handle<GameObject>> all_Vehicles;  ///< every vehicle template, indexed by CarValue::carIndex
     std::vector<Handle<GameObject>> all_Group1Cars;
     std::vector<Handle<GameObject>> all_Group2Cars;
@@ -41,13 +41,12 @@ public:
     void SpawnCarFromRandomGroup();
     /// The rarity group (1..8) of a draw `r` from 0 to 100.
     static int GroupForDraw(int r);
+    /// The templates of rarity group `group` (1..8; anything else is the eighth).
+    const std::vector<Handle<GameObject>>& Group(int group) const;
 
     static constexpr float kDropHeight = 6.0f;
 
 protected:
     void Start() override;
     void Update() override;
-
-private:
-    const std::vector<Handle<GameObject>>& Group(int group) const;
 };

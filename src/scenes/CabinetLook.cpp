@@ -332,13 +332,10 @@ void DressCoins(Scene& scene) {
 void DressVehicles(const Scene& scene) {
     const VehicleSpawner* spawner = scene.FindObjectOfType<VehicleSpawner>();
     if (!spawner) return;
-    const std::array<const std::vector<Handle<GameObject>>*, VehicleSpawner::kGroupCount> groups{
-        &spawner->all_Group1Cars, &spawner->all_Group2Cars, &spawner->all_Group3Cars, &spawner->all_Group4Cars,
-        &spawner->all_Group5Cars, &spawner->all_Group6Cars, &spawner->all_Group7Cars, &spawner->all_Group8Cars};
     VehicleLook look;
     for (int group = 0; group < VehicleSpawner::kGroupCount; ++group) {
         int model = 0;
-        for (const Handle<GameObject>& vehicle : *groups[static_cast<std::size_t>(group)]) {
+        for (const Handle<GameObject>& vehicle : spawner->Group(group + 1)) {
             if (GameObject* object = vehicle.Get()) look.Dress(*object, group, model++);
         }
     }

@@ -42,6 +42,7 @@
 #include "scenes/GameSound.h"
 #include "scenes/LevelScenery.h"
 #include "scenes/TutorialScenery.h"
+#include "scenes/VehicleModels.h"
 #include "ui/SoundManager.h"
 #include "ui/ToastMessage.h"
 #include "ui/UIManager.h"
@@ -123,19 +124,6 @@ constexpr std::array<VehicleGroup, VehicleSpawner::kGroupCount> kVehicleGroups{{
                                                                                 {3, 50, 35, 1.2f},
                                                                                 {3, 80, 55, 1.3f}}};
 
-// Body shapes the models cycle through: overall length, width, height and the cabin's share of the length.
-struct VehicleShape {
-    float length;
-    float width;
-    float height;
-    float cabin;
-};
-
-constexpr std::array<VehicleShape, 4> kVehicleShapes{{{0.62f, 0.32f, 0.22f, 0.5f},   // saloon
-                                                      {0.66f, 0.34f, 0.28f, 0.8f},   // van
-                                                      {0.7f, 0.34f, 0.24f, 0.35f},   // pickup
-                                                      {0.56f, 0.3f, 0.2f, 0.45f}}};  // hatchback
-
 GameObject* StaticBox(Scene& scene, GameObject* parent, const char* name, glm::vec3 min, glm::vec3 max,
                       const char* tag = CoinTags::kWall, int layer = 0) {
     GameObject* box = scene.CreateObject(name, parent);
@@ -170,7 +158,7 @@ GameObject* CoinTemplate(Scene& scene, const CoinKind& kind) {
 }
 
 // A low body with a cabin on top, as one convex hull.
-std::vector<glm::vec3> VehicleHull(const VehicleShape& shape, float scale) {
+std::vector<glm::vec3> VehicleHull(const VehicleModels::Shape& shape, float scale) {
     const float halfLength = shape.length * scale * 0.5f;
     const float halfWidth = shape.width * scale * 0.5f;
     const float bodyTop = shape.height * scale * 0.55f;
@@ -194,7 +182,7 @@ std::vector<glm::vec3> VehicleHull(const VehicleShape& shape, float scale) {
 
 GameObject* VehicleTemplate(Scene& scene, int carIndex, int group, int model) {
     const VehicleGroup& values = kVehicleGroups[static_cast<std::size_t>(group)];
-    const VehicleShape& shape = kVehicleShapes[static_cast<std::size_t>(model) % kVehicleShapes.size()];
+    const VehicleModels::Shape& shape = VehicleModels::ShapeOf(model);
     GameObject* car = scene.CreateTemplate("Vehicle" + std::to_string(carIndex));
     car->tag = CoinTags::kCar;
     ConvexHullCollider* hull = car->AddComponent<ConvexHullCollider>();

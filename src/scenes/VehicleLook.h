@@ -1,10 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "scenes/VehicleModels.h"
 
 class GameObject;
 class Mesh;
@@ -20,14 +21,16 @@ public:
     /// rarity group `group` (0: commonest). Vehicles of the same hull share one mesh.
     void Dress(GameObject& vehicle, int group, int model);
 
-    /// Body, cabin, windows, wheels, lights and bumpers inside the bounds of `hull` (x across, z along, y up);
-    /// the body takes the material's colour, the rest keeps its own. Rainbow stripes down the sides if asked.
-    static std::shared_ptr<const Mesh> BuildMesh(const std::vector<glm::vec3>& hull, bool rainbow);
+    /// A toy of `style` inside the bounds of `hull` (x across, z along with the front at +z, y up): body, cabin
+    /// with windows, wheels, lights and bumpers. The body takes the material's colour, the rest keeps its own.
+    /// Rainbow stripes down the sides if asked.
+    static std::shared_ptr<const Mesh> BuildMesh(const std::vector<glm::vec3>& hull, VehicleStyle style, bool rainbow);
     static Material Paint(int group, int model);
 
 private:
     struct Shared {
         std::vector<glm::vec3> hull;
+        VehicleStyle style;
         bool rainbow;
         std::shared_ptr<const Mesh> mesh;
     };

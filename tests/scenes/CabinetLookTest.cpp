@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "machine/VehicleSpawner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -19,7 +22,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshPortrait.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
@@ -142,6 +147,54 @@ TEST_F(CabinetLookTest, VehiclesFillTheirHullsAndTheRarestGroupsLookApart) {
     EXPECT_NE(spawner->all_Group8Cars.front()->GetComponent<MeshRenderer>()->mesh,
               spawner->all_Group1Cars.front()->GetComponent<MeshRenderer>()->mesh)
         << "the rainbow group has its own striped mesh";
+}
+
+// The share of a toy's length that its roof covers: the part within the top tenth of its height.
+float RoofShare(const Mesh& mesh) {
+    const float height = mesh.boundsMax().y - mesh.boundsMin().y;
+    float front = -1e9f, back = 1e9f;
+    for (const MeshVertex& vertex : mesh.vertices()) {
+        if (vertex.position.y < mesh.boundsMax().y - height * 0.1f) continue;
+        front = std::max(front, vertex.position.z);
+        back = std::min(back, vertex.position.z);
+    }
+    return (front - back) / (mesh.boundsMax().z - mesh.boundsMin().z);
+}
+
+// Where a picture of the toy from the side is covered.
+std::vector<bool> SideSilhouette(const GameObject& vehicle) {
+    const MeshRenderer& look = *vehicle.GetComponent<MeshRenderer>();
+    PortraitView view;
+    view.size = {160, 80};
+    view.turn = EulerDegrees({0.0f, 90.0f, 0.0f});
+    const std::unique_ptr<Texture2D> picture = MeshPortrait::Render(*look.mesh, look.material, view);
+    std::vector<bool> covered;
+    for (std::size_t i = 3; i < picture->pixels().size(); i += 4) covered.push_back(picture->pixels()[i] > 127);
+    return covered;
+}
+
+TEST_F(CabinetLookTest, ACarATruckAndABusOfOneGroupStandApart) {
+    const VehicleSpawner* spawner = scene().FindObjectOfType<VehicleSpawner>();
+    for (const int group : {1, 8}) {
+        SCOPED_TRACE(group);
+        const auto& models = spawner->Group(group);
+        ASSERT_GE(models.size(), 3u);
+        // Models cycle through a car, a bus and a truck.
+        const GameObject& car = *models[0].Get();
+        const GameObject& bus = *models[1].Get();
+        const GameObject& truck = *models[2].Get();
+        EXPECT_GT(RoofShare(*bus.GetComponent<MeshRenderer>()->mesh), 0.7f) << "a bus is roofed nearly end to end";
+        EXPECT_LT(RoofShare(*car.GetComponent<MeshRenderer>()->mesh), 0.5f);
+        EXPECT_LT(RoofShare(*truck.GetComponent<MeshRenderer>()->mesh), 0.5f);
+        const std::array<std::vector<bool>, 3> sides{SideSilhouette(car), SideSilhouette(bus), SideSilhouette(truck)};
+        for (std::size_t a = 0; a < sides.size(); ++a) {
+            for (std::size_t b = a + 1; b < sides.size(); ++b) {
+                std::size_t differ = 0;
+                for (std::size_t i = 0; i < sides[a].size(); ++i) differ += sides[a][i] != sides[b][i];
+                EXPECT_GT(differ, sides[a].size() / 16) << "the side views of models " << a << " and " << b;
+            }
+        }
+    }
 }
 
 TEST_F(CabinetLookTest, OneKeyLightCastsShadows) {
