@@ -2,6 +2,7 @@
 
 #include "backend/PlayfabManager.h"
 #include "platform/core/GameObject.h"
+#include "progression/GiftPopup.h"
 #include "progression/LevelManager.h"
 
 void GiftController::Awake() { RegisterInstance(this); }
@@ -22,10 +23,18 @@ void GiftController::CheckStatus() {
         if (stage.level > levels->currentLevel) continue;
         if (GameObject* lock = lockedObj.Get()) lock->SetActive(false);
         isLocked = false;
+        if (GiftPopup* popup = giftPopup.Get()) popup->currentSurprise = stage;
         SetLockIcon();
         return;
     }
     isLocked = true;
+}
+
+void GiftController::OpenGiftPopup() {
+    GiftPopup* popup = giftPopup.Get();
+    if (!popup) return;
+    popup->isLocked = isLocked;
+    popup->gameObject().SetActive(true);
 }
 
 void GiftController::SetLockIcon() {

@@ -72,15 +72,29 @@ protected:
         ui->txt_Level = levelText;
         toast->toastMessage = scene.CreateObject("ToastText")->AddComponent<Text>();
 
-        GameObject* panelObject = scene.CreateObject("LevelCompleted");
-        panelObject->SetActive(false);
-        panel = panelObject->AddComponent<LevelCompletedPanel>();
-        panel->canvasGroup = panelObject->AddComponent<CanvasGroup>();
-        GameObject* popup = scene.CreateObject("Popup", panelObject);
-        popup->AddComponent<RectTransform>();
-        panel->popup = popup;
-        panel->coinText = scene.CreateObject("CoinText", popup)->AddComponent<Text>();
+        panel = AddClosedPopup<LevelCompletedPanel>("LevelCompleted");
+        panel->coinText = scene.CreateObject("CoinText", panel->popup.Get())->AddComponent<Text>();
         ui->panel_levelCompleted = panel;
+    }
+
+    /// A popup of type PopupT, closed, on an object of its own with the group it fades and a card, "Popup",
+    /// that it scales.
+    template <class PopupT>
+    PopupT* AddClosedPopup(const char* name) {
+        GameObject* root = scene.CreateObject(name);
+        root->SetActive(false);
+        PopupT* popup = root->AddComponent<PopupT>();
+        popup->canvasGroup = root->AddComponent<CanvasGroup>();
+        GameObject* card = scene.CreateObject("Popup", root);
+        card->AddComponent<RectTransform>();
+        popup->popup = card;
+        return popup;
+    }
+    /// Opens `popup` afresh (closing it first if it is open) and lets a frame pass.
+    void Reopen(Component& popup) {
+        popup.gameObject().SetActive(false);
+        popup.gameObject().SetActive(true);
+        Frame();
     }
 
     ~ProgressionFixture() override {
