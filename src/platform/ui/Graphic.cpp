@@ -2,6 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/render/DrawList2D.h"
+#include "platform/ui/UiRect.h"
+
 glm::vec4 Graphic::DrawColor(glm::vec4 base, const UiPaintContext& context) const {
     glm::vec4 drawn = base;
     if (context.greyed) {
@@ -11,4 +14,13 @@ glm::vec4 Graphic::DrawColor(glm::vec4 base, const UiPaintContext& context) cons
     }
     drawn.a *= context.alpha;
     return drawn;
+}
+
+Quad2D Graphic::QuadOver(const UiRect& area, const UiPaintContext& context) const {
+    const auto toScreen = [&](glm::vec2 point) { return glm::vec2(context.toScreen * glm::vec3(point, 1.0f)); };
+    Quad2D quad;
+    quad.corners = {toScreen(area.min), toScreen({area.max().x, area.min.y}), toScreen(area.max()),
+                    toScreen({area.min.x, area.max().y})};
+    quad.color = DrawColor(color, context);
+    return quad;
 }

@@ -7,6 +7,8 @@
 
 class DrawList2D;
 class UiResources;
+struct Quad2D;
+struct UiRect;
 
 /// How an element is being drawn this frame: where its frame lands on the screen and what its ancestors add.
 struct UiPaintContext {
@@ -29,4 +31,6 @@ public:
 
     /// `color` as drawn under `context`: faded by the groups and greyed in a disabled button.
     glm::vec4 DrawColor(glm::vec4 base, const UiPaintContext& context) const;
+    /// A quad over `area` (the element's own frame) in `color` as drawn under `context`.
+    Quad2D QuadOver(const UiRect& area, const UiPaintContext& context) const;
 };

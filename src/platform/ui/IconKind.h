@@ -11,4 +11,5 @@ enum class IconKind {
     Play,    ///< a play triangle (advert badges)
     Cross,   ///< a close cross
     Hand,    ///< a hand pointing up with its index finger, as if to tap (the tutorial)
+    Trophy,  ///< a cup on a plinth, white so it takes the image's colour (bronze, silver, gold)
 };

@@ -160,6 +160,39 @@ std::vector<Layer> LayersOf(IconKind kind) {
                  Rgb(0x3C78E6)},
             };
         }
+        case IconKind::Trophy:
+            return {
+                {[](glm::vec2 p) {
+                     return std::min(std::abs(Circle(p, {-0.5f, 0.38f}, 0.24f)),
+                                     std::abs(Circle(p, {0.5f, 0.38f}, 0.24f))) -
+                            0.07f;
+                 },
+                 Rgb(0xD8D8D8)},
+                {[](glm::vec2 p) {
+                     return std::max(Circle(p, {0, 0.28f}, 0.56f), p.y - 0.74f);
+                 },
+                 Rgb(0xEEEEEE)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, 0.68f}, {0.5f, 0.06f}, 0.03f);
+                 },
+                 Rgb(0xE6E6E6)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, -0.4f}, {0.1f, 0.18f}, 0.02f);
+                 },
+                 Rgb(0xD0D0D0)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, -0.64f}, {0.36f, 0.1f}, 0.05f);
+                 },
+                 Rgb(0xBDBDBD)},
+                {[](glm::vec2 p) {
+                     return Box(p, {0, -0.83f}, {0.5f, 0.1f}, 0.04f);
+                 },
+                 Rgb(0x9E9E9E)},
+                {[](glm::vec2 p) {
+                     return Circle(p, {-0.2f, 0.42f}, 0.1f);
+                 },
+                 Rgb(0xFFFFFF)},
+            };
         case IconKind::None:
             break;
     }

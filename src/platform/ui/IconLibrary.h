@@ -20,5 +20,5 @@ public:
     const Texture2D* Get(IconKind kind);
 
 private:
-    std::array<std::unique_ptr<Texture2D>, 9> textures;
+    std::array<std::unique_ptr<Texture2D>, 10> textures;
 };

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(All, Icons,
                          testing::Values(IconCase{"Coin", IconKind::Coin}, IconCase{"Gem", IconKind::Gem},
                                          IconCase{"Lock", IconKind::Lock}, IconCase{"Gift", IconKind::Gift},
                                          IconCase{"Circle", IconKind::Circle}, IconCase{"Play", IconKind::Play},
-                                         IconCase{"Cross", IconKind::Cross}, IconCase{"Hand", IconKind::Hand}),
+                                         IconCase{"Cross", IconKind::Cross}, IconCase{"Hand", IconKind::Hand},
+                                         IconCase{"Trophy", IconKind::Trophy}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IconLibrary, CoinIsGoldAndNoneHasNoTexture) {
