@@ -1,14 +1,43 @@
 #include "app/Autoplayer.h"
 
+#include <optional>
+
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/ScreenLayout.h"
 
 namespace {
 // The part of the playfield a player can see and tap, in world units on its surface.
 constexpr float kTapHalfWidth = 2.5f;
 constexpr float kTapBack = -2.2f;
 constexpr float kTapFront = 6.5f;
+
+// A player taps the machine, not the HUD's buttons over it (which would open panels that then hold every later
+// tap): a spot under the HUD is drawn again, a few times at most. Over an open popup, taps land on it as a
+// player's would, and sooner or later one closes it.
+constexpr int kDrawsPerTap = 8;
+
+bool UnderTheHud(glm::vec2 screen) {
+    const UiSystem* ui = UiSystem::Current();
+    const RectTransform* element = ui ? ui->ElementAt(screen) : nullptr;
+    const Canvas* canvas = element ? element->gameObject().GetComponentInParent<Canvas>() : nullptr;
+    return canvas && canvas->sortingOrder == ScreenLayout::kHudLayer;
+}
+
+std::optional<glm::vec2> SpotToTap(const Camera& camera) {
+    for (int draw = 0; draw < kDrawsPerTap; ++draw) {
+        const glm::vec3 spot{Random::Range(-kTapHalfWidth, kTapHalfWidth), 0.0f, Random::Range(kTapBack, kTapFront)};
+        const glm::vec2 screen(camera.WorldToScreenPoint(spot));
+        if (!UnderTheHud(screen)) return screen;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Autoplayer::Autoplayer(ScriptedInput& input, double tapsPerSecond)
@@ -21,8 +50,6 @@ void Autoplayer::BeforeFrame(float frameSeconds) {
     while (sinceLastTap >= interval) {
         sinceLastTap -= interval;
         if (!camera) continue;
-        const glm::vec3 spot{Random::Range(-kTapHalfWidth, kTapHalfWidth), 0.0f, Random::Range(kTapBack, kTapFront)};
-        const glm::vec3 screen = camera->WorldToScreenPoint(spot);
-        input.Tap({screen.x, screen.y});
+        if (const std::optional<glm::vec2> screen = SpotToTap(*camera)) input.Tap(*screen);
     }
 }

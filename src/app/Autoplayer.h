@@ -3,7 +3,8 @@
 class ScriptedInput;
 
 /// Taps random points of the playfield at a steady rate through the scripted input, the way a player's taps
-/// reach the game: projected through the main camera to the screen.
+/// reach the game: projected through the main camera to the screen. It leaves the HUD's buttons alone, as a
+/// player would, but taps an open popup like anything else.
 class Autoplayer {
 public:
     Autoplayer(ScriptedInput& input, double tapsPerSecond);

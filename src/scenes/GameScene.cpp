@@ -36,6 +36,7 @@
 #include "progression/GiftController.h"
 #include "progression/LevelManager.h"
 #include "scenes/CabinetLook.h"
+#include "scenes/CollectionScenery.h"
 #include "scenes/EconomyScenery.h"
 #include "scenes/FortuneWheelScenery.h"
 #include "scenes/GameHud.h"
@@ -407,6 +408,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     GameSound::Build(scene, *coin);
     FortuneWheelScenery::Build(scene, *ui);
     GameHud::Build(scene, options.documents);
+    CollectionScenery::Build(scene, *ui, *gifts);
     TutorialScenery::Build(scene);
     return built;
 }

@@ -77,9 +77,10 @@ TEST_F(GameHudTest, OnlyButtonsWithAPanelAreBuiltBesideTheAdverts) {
             if (child->name.ends_with("Button")) buttons.insert(child->name);
         }
     }
-    EXPECT_EQ(buttons, (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton",
-                                              "BoostsButton", "CoinRulesButton", "CoinShopButton", "ShopButton",
-                                              "FortuneWheelButton"}));
+    EXPECT_EQ(buttons,
+              (std::set<std::string>{"SettingsButton", "GiantCoinButton", "XPCoinButton", "FreeDollarButton",
+                                     "BoostsButton", "CoinRulesButton", "CoinShopButton", "ShopButton",
+                                     "FortuneWheelButton", "CabinetButton", "AchievementsButton", "GiftButton"}));
 }
 
 TEST_F(GameHudTest, TheSettingsButtonOpensThePopupAndTheTapDropsNoCoin) {
