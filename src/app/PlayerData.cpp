@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 
@@ -36,6 +37,10 @@ PlayerData OpenPlayerData(const std::string& dataDir) {
         Log::Error("log file not opened: {}", log.error().message);
     }
     Log::Info("data folder: {}", DataFolder::Path().string());
+    // A kill during a write leaves its temporary file; nothing else would ever remove it.
+    if (const int removed = AtomicFile::RemoveStaleTemporaries(DataFolder::Path()); removed > 0) {
+        Log::Info("removed {} temporary files left by an interrupted save", removed);
+    }
     PlayerData data;
     data.preferences = OpenPreferences();
     if (data.preferences) Preferences::Install(*data.preferences);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include <fmt/format.h>
-
 #include "analytics/SingularManager.h"
 #include "backend/PlayfabManager.h"
 #include "machine/CoinParent.h"
@@ -15,6 +13,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
+#include "platform/storage/DamagedFile.h"
 #include "platform/storage/Preferences.h"
 #include "progression/LevelManager.h"
 #include "ui/SoundManager.h"
@@ -195,20 +194,12 @@ bool DataManager::LoadMyData() {
     return true;
 }
 
-// The next save would replace the file: keep it beside the new one, under a name no earlier one holds,
-// so that support can still look at it and repair it.
+// The next save would replace the file: keep it, so that support can still look at it and repair it.
 void DataManager::MoveAsideUnreadable(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path aside = path;
-    aside += ".bad";
-    for (int copy = 2; std::filesystem::exists(aside, error); ++copy) {
-        aside = path;
-        aside += fmt::format(".{}.bad", copy);
-    }
-    std::filesystem::rename(path, aside, error);
-    if (error) {
-        Log::Error("unreadable data file {} not moved aside: {}", path.string(), error.message());
+    const Result<std::filesystem::path> aside = DamagedFile::MoveAside(path);
+    if (!aside) {
+        Log::Error("unreadable data file {} not moved aside: {}", path.string(), aside.error().message);
     } else {
-        Log::Warn("unreadable data file kept as {}", aside.string());
+        Log::Warn("unreadable data file kept as {}", aside->string());
     }
 }

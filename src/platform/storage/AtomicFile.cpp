@@ -1,11 +1,13 @@
 #include "platform/storage/AtomicFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace AtomicFile {
 namespace {
@@ -27,6 +29,22 @@ Status WriteAll(int fd, const std::byte* data, std::size_t size, const std::file
     return {};
 }
 
+constexpr std::string_view kTemporarySuffix = "XXXXXX";  // what mkstemp replaces with letters and digits
+
+std::string TemporaryPattern(const std::filesystem::path& path) {
+    return (path.parent_path() / fmt::format(".{}.{}", path.filename().string(), kTemporarySuffix)).string();
+}
+
+// ".<name>." followed by what mkstemp made of the suffix.
+bool IsTemporaryName(std::string_view name) {
+    const std::size_t suffix = kTemporarySuffix.size();
+    if (name.size() < suffix + 3 || name.front() != '.' || name[name.size() - suffix - 1] != '.') return false;
+    for (const char c : name.substr(name.size() - suffix)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
 // Makes the rename itself durable.
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -39,7 +57,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 Status Write(const std::filesystem::path& path, std::span<const std::byte> bytes) {
     const std::filesystem::path folder = path.parent_path();
-    std::string pattern = (folder / fmt::format(".{}.XXXXXX", path.filename().string())).string();
+    std::string pattern = TemporaryPattern(path);
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return SystemError("create temporary for", path);
     const std::filesystem::path temporary = pattern;
@@ -78,7 +96,8 @@ Result<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
-        return Fail(EFBIG, fmt::format("{} is {} bytes, more than the {} allowed", path.string(), info.st_size, maxBytes));
+        return Fail(EFBIG,
+                    fmt::format("{} is {} bytes, more than the {} allowed", path.string(), info.st_size, maxBytes));
     }
     std::vector<std::byte> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
@@ -96,6 +115,18 @@ Result<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size
     ::close(fd);
     bytes.resize(filled);
     return bytes;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (!entry->is_regular_file(ignored) || !IsTemporaryName(entry->path().filename().string())) continue;
+        if (std::filesystem::remove(entry->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace AtomicFile

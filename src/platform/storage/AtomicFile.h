@@ -16,5 +16,9 @@ Status Write(const std::filesystem::path& path, std::span<const std::byte> bytes
 Status Write(const std::filesystem::path& path, std::string_view text);
 /// The whole file; fails when it is missing, unreadable or larger than `maxBytes`.
 Result<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size_t maxBytes = std::size_t{64} << 20);
+/// Removes the temporary files that writes into `folder` left behind when the process was killed mid-write
+/// (`.<name>.XXXXXX`, the pattern Write uses). Only for a folder no other process is writing to; returns how
+/// many went.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace AtomicFile

@@ -1,8 +1,10 @@
 #include "platform/storage/PreferenceStore.h"
 
 #include <limits>
+#include <optional>
 #include <utility>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/SqliteDatabase.h"
@@ -56,13 +58,23 @@ bool PreferenceStore::FindValue(std::string_view key) const {
     return row && *row;
 }
 
+const PreferenceStore::Value* PreferenceStore::Unsaved(std::string_view key) const {
+    const auto found = unsaved.find(key);
+    return found == unsaved.end() ? nullptr : &found->second;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
+    if (const Value* held = Unsaved(key)) return !std::holds_alternative<Deleted>(*held);
     const bool found = FindValue(key);
     select.Reset();
     return found;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    if (const Value* held = Unsaved(key)) {
+        const int* number = std::get_if<int>(held);
+        return number ? *number : defaultValue;
+    }
     int value = defaultValue;
     if (FindValue(key) && select.TypeOf(0) == SqliteStatement::ColumnType::Integer) {
         const std::int64_t stored = select.Integer(0);
@@ -76,26 +88,77 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    if (const Value* held = Unsaved(key)) {
+        const std::string* text = std::get_if<std::string>(held);
+        return text ? *text : std::string(defaultValue);
+    }
     std::string value(defaultValue);
     if (FindValue(key) && select.TypeOf(0) == SqliteStatement::ColumnType::Text) value = select.Text(0);
     select.Reset();
     return value;
 }
 
-Status PreferenceStore::Write(std::string_view key, SqliteStatement& statement) {
-    Status status = statement.Run();
+Status PreferenceStore::WriteToDatabase(std::string_view key, const Value& value) {
+    SqliteStatement& statement = std::holds_alternative<Deleted>(value) ? remove : upsert;
+    statement.Bind(1, key);
+    if (const int* number = std::get_if<int>(&value)) statement.Bind(2, std::int64_t{*number});
+    if (const std::string* text = std::get_if<std::string>(&value)) statement.Bind(2, *text);
+    const Status status = statement.Run();
     if (!status) return Fail(status.error().code, fmt::format("preference {}: {}", key, status.error().message));
     return {};
 }
 
-Status PreferenceStore::SetInt(std::string_view key, int value) {
-    return Write(key, upsert.Bind(1, key).Bind(2, std::int64_t{value}));
+Status PreferenceStore::Store(std::string_view key, const Value& value) {
+    // Once a batch has failed its remaining writes only wait with it: none may commit without the others.
+    const Status written = batchError ? Status(*batchError) : WriteToDatabase(key, value);
+    if (written && !inBatch) {
+        if (const auto held = unsaved.find(key); held != unsaved.end()) unsaved.erase(held);
+        return written;
+    }
+    unsaved.insert_or_assign(std::string(key), value);
+    if (inBatch) {
+        batchKeys.emplace_back(key);
+        if (!written && !batchError) batchError = written.error();
+    }
+    return written;
 }
+
+Status PreferenceStore::SetInt(std::string_view key, int value) { return Store(key, value); }
 
 Status PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    return Write(key, upsert.Bind(1, key).Bind(2, value));
+    return Store(key, std::string(value));
 }
 
-Status PreferenceStore::DeleteKey(std::string_view key) { return Write(key, remove.Bind(1, key)); }
+Status PreferenceStore::DeleteKey(std::string_view key) { return Store(key, Deleted{}); }
 
 Status PreferenceStore::Save() { return database->Checkpoint(); }
+
+Status PreferenceStore::Batch(const std::function<void()>& writes) {
+    LB_ASSERT(!inBatch);
+    inBatch = true;
+    batchKeys.clear();
+    batchError.reset();
+    if (Status begun = database->Execute("BEGIN IMMEDIATE"); !begun) batchError = begun.error();
+    writes();
+    inBatch = false;
+    if (!batchError) {
+        if (Status committed = database->Execute("COMMIT"); !committed) batchError = committed.error();
+    }
+    if (batchError) {
+        // A refused write may have ended the transaction already; either way nothing of the batch is in the file.
+        static_cast<void>(database->Execute("ROLLBACK"));
+        Error failure = std::move(*batchError);
+        batchError.reset();
+        return failure;
+    }
+    for (const std::string& key : batchKeys) unsaved.erase(key);
+    return {};
+}
+
+Status PreferenceStore::RetryUnsaved() {
+    if (unsaved.empty()) return {};
+    const std::map<std::string, Value, std::less<>> held = unsaved;
+    return Batch([this, &held] {
+        for (const auto& [key, value] : held) static_cast<void>(Store(key, value));
+    });
+}

@@ -4,12 +4,12 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
-#include "platform/core/Result.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace {
 
 PreferenceStore* installed = nullptr;
+bool refusalReported = false;  // a spell of refused writes is logged once, not at every coin
 
 PreferenceStore& StandIn() {
     static const std::unique_ptr<PreferenceStore> store = [] {
@@ -21,8 +21,14 @@ PreferenceStore& StandIn() {
     return *store;
 }
 
-void Report(const Status& status) {
-    if (!status) Log::Error("preference not saved: {}", status.error().message);
+void Report(const Status& status, const PreferenceStore& store) {
+    if (!status) {
+        if (!refusalReported) Log::Error("preference not saved, kept until it can be: {}", status.error().message);
+        refusalReported = true;
+    } else if (refusalReported && !store.HasUnsaved()) {
+        Log::Info("preferences saved again");
+        refusalReported = false;
+    }
 }
 
 }  // namespace
@@ -43,10 +49,24 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     return Store().GetString(key, defaultValue);
 }
 
-void Preferences::SetInt(std::string_view key, int value) { Report(Store().SetInt(key, value)); }
+void Preferences::SetInt(std::string_view key, int value) { Report(Store().SetInt(key, value), Store()); }
 
-void Preferences::SetString(std::string_view key, std::string_view value) { Report(Store().SetString(key, value)); }
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Report(Store().SetString(key, value), Store());
+}
 
-void Preferences::DeleteKey(std::string_view key) { Report(Store().DeleteKey(key)); }
+void Preferences::DeleteKey(std::string_view key) { Report(Store().DeleteKey(key), Store()); }
 
-void Preferences::Save() { Report(Store().Save()); }
+void Preferences::Save() {
+    if (const Status saved = Store().Save(); !saved) Log::Error("preferences not flushed: {}", saved.error().message);
+}
+
+void Preferences::Batch(const std::function<void()>& writes) { Report(Store().Batch(writes), Store()); }
+
+bool Preferences::HasUnsaved() { return Store().HasUnsaved(); }
+
+Status Preferences::RetryUnsaved() {
+    Status retried = Store().RetryUnsaved();
+    Report(retried, Store());
+    return retried;
+}

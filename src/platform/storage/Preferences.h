@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/core/Result.h"
 
 class PreferenceStore;
 
@@ -20,10 +23,17 @@ public:
     /// `defaultValue` when absent (so an absent integer reads 0).
     static int GetInt(std::string_view key, int defaultValue = 0);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
-    /// Durable when it returns; a failure is logged and the game goes on.
+    /// Durable when it returns. A write the disk refuses is held by the store (and read back) until it can be
+    /// written; the first refusal of a spell is logged, and the game goes on.
     static void SetInt(std::string_view key, int value);
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     /// Flushes to the disk.
     static void Save();
+    /// Writes made by `writes` commit together: a kill keeps all of them or none.
+    static void Batch(const std::function<void()>& writes);
+    /// Writes that the disk refused are held, waiting for RetryUnsaved.
+    static bool HasUnsaved();
+    /// Tries the held writes again; fails as the disk still refuses them.
+    static Status RetryUnsaved();
 };

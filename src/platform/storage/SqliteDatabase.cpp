@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/storage/DamagedFile.h"
+#include "platform/storage/SqliteErrorCode.h"
 #include "platform/storage/SqliteStatement.h"
 
 struct SqliteDatabase::Connection {
@@ -19,7 +21,7 @@ namespace {
 bool IsDamage(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 Error SqliteError(sqlite3* db, int code, std::string_view what) {
-    return Fail(code & 0xff, fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    return Fail(SqliteErrorCode(code), fmt::format("{}: {}", what, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
 }
 
 // The first column of the first row of a fixed pragma, or the error that stopped it.
@@ -87,25 +89,15 @@ Result<sqlite3*> OpenConfigured(const std::filesystem::path& path, SqliteDatabas
     return db;
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
-    return std::filesystem::path(path.string() + std::string(suffix));
-}
-
-// Keeps the damaged file (and its log, which SQLite pairs with the new name) for a later look; the shared
-// memory index only describes the old log and is dropped.
-Status MoveAside(const std::filesystem::path& path) {
-    const std::filesystem::path bad = WithSuffix(path, ".bad");
-    std::error_code failure;
-    std::filesystem::rename(path, bad, failure);
-    if (failure) return Fail(failure.value(), fmt::format("move {} aside: {}", path.string(), failure.message()));
-    for (const std::string_view companion : {"-wal", "-journal"}) {
-        const std::filesystem::path file = WithSuffix(path, companion);
-        std::error_code ignored;
-        if (std::filesystem::exists(file, ignored)) std::filesystem::rename(file, WithSuffix(bad, companion), ignored);
-    }
+// Keeps the damaged file and its log (SQLite pairs the log with the new name) for a later look, under a name no
+// earlier damage holds; the shared memory index only describes the old log and is dropped.
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
+    static constexpr std::string_view kCompanions[] = {"-wal", "-journal"};
+    Result<std::filesystem::path> aside = DamagedFile::MoveAside(path, kCompanions);
+    if (!aside) return aside;
     std::error_code ignored;
-    std::filesystem::remove(WithSuffix(path, "-shm"), ignored);
-    return {};
+    std::filesystem::remove(path.string() + "-shm", ignored);
+    return aside;
 }
 
 }  // namespace
@@ -118,14 +110,14 @@ SqliteDatabase::~SqliteDatabase() = default;
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesystem::path& path, Durability durability) {
     Result<sqlite3*> db = OpenConfigured(path, durability);
     if (!db && IsDamage(db.error().code)) {
-        const Status moved = MoveAside(path);
+        const Result<std::filesystem::path> moved = MoveAside(path);
         if (!moved) {
             Log::Error("database {} is damaged ({}) and cannot be moved aside: {}", path.string(), db.error().message,
                        moved.error().message);
             return db.error();
         }
         Log::Error("database {} was damaged ({}); kept as {} and started empty", path.string(), db.error().message,
-                   WithSuffix(path, ".bad").string());
+                   moved->string());
         db = OpenConfigured(path, durability);
     }
     if (!db) return db.error();

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/storage/SqliteErrorCode.h"
+
 namespace {
 
 sqlite3_stmt* Native(SqliteStatementHandle* handle) { return reinterpret_cast<sqlite3_stmt*>(handle); }
@@ -47,7 +49,7 @@ Result<bool> SqliteStatement::Step() {
     const int code = sqlite3_step(statement);
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
-    Error error = Fail(code & 0xff, sqlite3_errmsg(sqlite3_db_handle(statement)));
+    Error error = Fail(SqliteErrorCode(code), sqlite3_errmsg(sqlite3_db_handle(statement)));
     sqlite3_reset(statement);
     return error;
 }

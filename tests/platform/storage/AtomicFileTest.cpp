@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -64,6 +65,38 @@ TEST_F(AtomicFileTest, AFolderIsNotReadAsAFile) {
     ASSERT_FALSE(bytes.ok());
     EXPECT_EQ(bytes.error().code, EISDIR);
     EXPECT_NE(bytes.error().message.find("is a folder"), std::string::npos) << bytes.error().message;
+}
+
+// A kill in the middle of a save leaves its temporary file; the next start removes every such file and
+// nothing else in the folder.
+TEST_F(AtomicFileTest, TemporariesOfKilledWritesAreRemovedAndNothingElse) {
+    ASSERT_TRUE(AtomicFile::Write(target, "last good save").ok());
+    const std::string big(2 << 20, 's');  // long enough that a kill mostly lands inside a write
+    constexpr int kKills = 10;
+    for (int kill = 0; kill < kKills; ++kill) {
+        ChildProcess child([this, &big](int notifyFd) {
+            ChildProcess::Notify(notifyFd);
+            while (AtomicFile::Write(target, big).ok()) {
+            }
+            return 1;
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.WaitForSignal());
+        ::usleep(static_cast<useconds_t>(2000 + 1500 * kill));
+        child.Kill();
+        child.Wait();
+    }
+    for (const char* keep : {".hidden", "notes.txt", "DozerData.dat.bad", ".DozerData.dat.bad", ".a.b"}) {
+        ASSERT_TRUE(AtomicFile::Write(folder / keep, "keep").ok());
+    }
+    const std::size_t before = EntriesInFolder();
+    ASSERT_GT(before, 6u) << "no kill landed inside a write";
+
+    const int removed = AtomicFile::RemoveStaleTemporaries(folder.path());
+    EXPECT_EQ(static_cast<std::size_t>(removed), before - 6);
+    EXPECT_EQ(EntriesInFolder(), 6u) << "the target and the five other files stay";
+    const std::string text = ReadText();
+    EXPECT_TRUE(text == "last good save" || text == big) << "the target is one whole save";
 }
 
 TEST_F(AtomicFileTest, AMissingFolderIsAnError) {

@@ -5,10 +5,12 @@
 #include <iterator>
 #include <string>
 
+#include "platform/storage/DiskFull.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -180,6 +182,17 @@ TEST_P(DamagedPreferenceFile, IsLoggedMovedAsideAndReplacedByAnEmptyStore) {
     EXPECT_EQ(reopened->GetInt("Coins"), 9) << "the replacement is a working store";
 }
 
+TEST_P(DamagedPreferenceFile, AgainKeepsBothDamagedFiles) {
+    GetParam().apply(path);
+    const std::string first = ReadBytes(path);
+    ASSERT_NE(OpenStore(), nullptr);
+    GetParam().apply(path);
+    const std::string second = ReadBytes(path);
+    ASSERT_NE(OpenStore(), nullptr);
+    EXPECT_EQ(ReadBytes(folder / "preferences.db.bad"), first) << "the first damage is never overwritten";
+    EXPECT_EQ(ReadBytes(folder / "preferences.db.2.bad"), second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPreferenceFile,
                          testing::Values(Damage{"NotADatabase",
                                                 [](const auto& path) { WriteBytes(path, std::string(5000, 'x')); }},
@@ -200,6 +213,69 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPreferenceFile,
                                                                                  std::filesystem::file_size(path) / 2);
                                                 }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every write of a batch or none of them: a kill in its middle leaves the store as it was before.
+TEST_F(PreferenceStoreTest, ABatchCutShortByAKillLeavesNoneOfItsWrites) {
+    ASSERT_TRUE(OpenStore()->SetInt("Coins", 100).ok());
+    ChildProcess child([this](int notifyFd) {
+        Result<std::unique_ptr<PreferenceStore>> store = PreferenceStore::Open(path);
+        if (!store) return 2;
+        static_cast<void>((*store)->Batch([&] {
+            static_cast<void>((*store)->SetInt("Coins", 172));
+            static_cast<void>((*store)->SetString("BackendCoins", "172 0 0"));
+            ChildProcess::Notify(notifyFd);
+            ::pause();
+        }));
+        return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitForSignal());
+    child.Kill();
+    child.Wait();
+    const auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 100);
+    EXPECT_FALSE(store->HasKey("BackendCoins"));
+    ASSERT_TRUE(store
+                    ->Batch([&] {
+                        static_cast<void>(store->SetInt("Coins", 172));
+                        static_cast<void>(store->SetString("BackendCoins", "172 0 0"));
+                    })
+                    .ok());
+    EXPECT_EQ(OpenStore()->GetString("BackendCoins"), "172 0 0") << "a batch that ends commits";
+}
+
+// A full disk refuses the write; the store holds it, answers with it, and writes it once there is room.
+TEST(PreferenceStoreOnAFullDisk, HoldsRefusedWritesAndWritesThemOnceThereIsRoom) {
+    SmallDisk disk(512);
+    LB_REQUIRE_SMALL_DISK(disk);
+    const std::filesystem::path path = disk.path() / "preferences.db";
+    Result<std::unique_ptr<PreferenceStore>> opened = PreferenceStore::Open(path);
+    ASSERT_TRUE(opened.ok());
+    std::unique_ptr<PreferenceStore> store = std::move(opened).value();
+    ASSERT_TRUE(store->SetInt("Coins", 100).ok());
+    disk.Fill();
+    bool refused = false;
+    for (int coins = 101; coins <= 400; ++coins) {
+        refused = !store->SetString("Achievement" + std::to_string(coins), std::string(200, 'a')).ok() || refused;
+        refused = !store->SetInt("Coins", coins).ok() || refused;
+    }
+    ASSERT_TRUE(refused) << "the full disk took every write";
+    EXPECT_TRUE(store->HasUnsaved());
+    EXPECT_EQ(store->GetInt("Coins"), 400) << "a held write reads back";
+    EXPECT_EQ(store->GetString("Achievement400"), std::string(200, 'a'));
+    const Status stillFull = store->RetryUnsaved();
+    ASSERT_FALSE(stillFull.ok());
+    EXPECT_TRUE(IsDiskFull(stillFull.error())) << stillFull.error().message;
+
+    disk.Free();
+    ASSERT_TRUE(store->RetryUnsaved().ok());
+    EXPECT_FALSE(store->HasUnsaved());
+    store.reset();
+    Result<std::unique_ptr<PreferenceStore>> reopened = PreferenceStore::Open(path);
+    ASSERT_TRUE(reopened.ok());
+    EXPECT_EQ((*reopened)->GetInt("Coins"), 400);
+    EXPECT_EQ((*reopened)->GetString("Achievement400"), std::string(200, 'a'));
+}
 
 class PreferencesFacadeTest : public testing::Test {
 protected:
