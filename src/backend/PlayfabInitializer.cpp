@@ -36,6 +36,7 @@ void PlayfabInitializer::Login() {
 
 void PlayfabInitializer::OnLoginSuccess(const LoginResult& result) {
     Log::Info("<color=Green>(Playfab) Succesfull Login!</color>");
+    RecordAccount(result.NewlyCreated);
     const auto& payload = result.InfoResultPayload;
     if (!payload || !payload->PlayerProfile) {
         Log::Info("Player profile data is not available.");

@@ -21,6 +21,8 @@ protected:
     /// Sends the start-up requests once the login is done.
     virtual void Init() = 0;
     virtual void SetPlayerCountry(std::string countryCode) = 0;
+    /// The login found the player's account, or made it (`newlyCreated`).
+    virtual void RecordAccount(bool newlyCreated) = 0;
     /// The login itself failed (after OnError has logged it).
     virtual void OnLoginFailed() = 0;
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "backend/Loading.h"
+#include "backend/StorePrecedence.h"
 #include "backend/VersionChecker.h"
 #include "backend/config/TitleDataApplier.h"
 #include "machine/GameManager.h"
@@ -14,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/device/DeviceId.h"
 #include "platform/playfab/PlayfabClient.h"
+#include "platform/storage/Preferences.h"
 #include "progression/LevelManager.h"
 #include "ui/UIManager.h"
 
@@ -22,6 +26,9 @@ namespace {
 const std::string kCoins = "CN";
 const std::string kGems = "BL";
 const std::string kLevel = "LV";
+// Set on the device when a login makes the player's account, so that a first run cut short before the game
+// scene opened is still a first run at the next launch, not a returning player whose store is gone.
+constexpr std::string_view kAccountCreatedKey = "BackendAccountCreated";
 
 const std::int32_t* Balance(const GetUserInventoryResult& result, const std::string& code) {
     const auto found = result.VirtualCurrency.find(code);
@@ -45,6 +52,12 @@ bool PlayfabManager::IsLoggedIn() {
 }
 
 void PlayfabManager::SetPlayerCountry(std::string countryCode) { playerCountryCode = std::move(countryCode); }
+
+void PlayfabManager::RecordAccount(bool newlyCreated) {
+    if (!newlyCreated) return;
+    accountNew = true;
+    Preferences::SetInt(kAccountCreatedKey, 1);
+}
 
 void PlayfabManager::Init() {
     playerId = DeviceId::Get();
@@ -117,8 +130,8 @@ void PlayfabManager::OnGetUserInventorySuccess(const GetUserInventoryResult& res
     const std::int32_t* gems = Balance(result, kGems);
     if (!coins || !gems) return;
     // A balance read while a change of it was on its way may lack that change; the next refresh brings it.
-    if (pending.Unchanged(mark, kCoins)) playerCoins = *coins;
-    if (pending.Unchanged(mark, kGems)) playerBills = *gems;
+    if (pending.Unchanged(mark, kCoins)) Confirm(kCoins, playerCoins = *coins);
+    if (pending.Unchanged(mark, kGems)) Confirm(kGems, playerBills = *gems);
     currenciesRetrieved = true;
     OpenDataGateWhenReady();
     Log::Info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Virtual Currencies!</color>");
@@ -129,7 +142,7 @@ void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult
     const std::int32_t* level = Balance(result, kLevel);
     if (!level) return;
     if (pending.Unchanged(mark, kLevel)) {
-        playerLevel = *level;
+        Confirm(kLevel, playerLevel = *level);
         confirmedLevelRise = 0;
         levelRetrieved = true;
         OpenDataGateWhenReady();
@@ -220,11 +233,13 @@ void PlayfabManager::Transfer(const std::string& code, std::int32_t amount, Dire
     inUse = inUse || code != kLevel;
     const std::int32_t change = direction == Direction::Add ? amount : -amount;
     pending.Sent(code, change);
+    if (followingLedger) ledger.Sent(code, change);
     const Handle<PlayfabManager> self(this);
     auto onSuccess = [self, code, change, done](const ModifyUserVirtualCurrencyResult&) {
         PlayfabManager* manager = self.Get();
         if (!manager) return;
         manager->pending.Finished(code, change);
+        if (manager->followingLedger) manager->ledger.Confirmed(code, change);
         if (code == kLevel) manager->confirmedLevelRise += change;
         (manager->*done)();
     };
@@ -280,17 +295,67 @@ void PlayfabManager::OnBalancesReadAgain(const GetUserInventoryResult& result, c
     if (!coins || !gems || !level) return;
     // Something went out while the read was on its way: the read may not hold it; try again at the next sync.
     if (!pending.Unchanged(mark, kCoins) || !pending.Unchanged(mark, kGems) || !pending.Unchanged(mark, kLevel)) return;
-    playerCoins = *coins;
-    playerBills = *gems;
-    playerLevel = *level;
+    Confirm(kCoins, playerCoins = *coins);
+    Confirm(kGems, playerBills = *gems);
+    Confirm(kLevel, playerLevel = *level);
     confirmedLevelRise = 0;
     pending.outOfStep = false;
     Log::Info("(Playfab) Balances read again after a lost change: CN {} BL {} LV {}", playerCoins, playerBills,
               playerLevel);
+    SendGemAndLevelDifferences();
+}
+
+void PlayfabManager::SendGemAndLevelDifferences() {
     if (const DataManager* data = DataManager::Instance()) {
         const std::int64_t gemDifference = static_cast<std::int64_t>(data->gems) - playerBills;
         if (gemDifference > 0) AddGems(FitAmount(gemDifference));
         if (gemDifference < 0) SubstractGems(FitAmount(-gemDifference));
     }
     if (const LevelManager* levels = LevelManager::Instance()) TargetLevel(levels->currentLevel);
+}
+
+void PlayfabManager::Confirm(const std::string& code, std::int32_t balance) {
+    if (followingLedger) ledger.Read(code, balance);
+}
+
+// Applies the rule of StorePrecedence with the balances the start-up read and the record the last run left.
+std::optional<PlayerBalances> PlayfabManager::TakeStartBalances(const std::optional<PlayerBalances>& device) {
+    if (followingLedger || !IsLoggedIn()) return device;
+    followingLedger = true;
+    ledger.Load();
+    const PlayerBalances backend{playerCoins, playerBills, playerLevel};
+    const bool newAccount = accountNew || (!device && Preferences::HasKey(kAccountCreatedKey));
+    const StorePrecedence::Start start = StorePrecedence::Decide(device, backend, newAccount, ledger);
+    // The balances were read with nothing on its way: from here on the record starts from them.
+    Confirm(kCoins, backend.coins);
+    Confirm(kGems, backend.gems);
+    Confirm(kLevel, backend.level);
+    const std::string from =
+        fmt::format("device {}, backend CN {} BL {} LV {}",
+                    device ? fmt::format("CN {} BL {} LV {}", device->coins, device->gems, device->level) : "none",
+                    backend.coins, backend.gems, backend.level);
+    if (start.source == StorePrecedence::Source::FirstRun) {
+        Log::Info("balances at start: {} ({})", StorePrecedence::Describe(start.source), from);
+        return std::nullopt;
+    }
+    Log::Info("balances at start: CN {} BL {} LV {}, {} ({})", start.balances.coins, start.balances.gems,
+              start.balances.level, StorePrecedence::Describe(start.source), from);
+    return start.balances;
+}
+
+void PlayfabManager::SendDifferences() {
+    if (!IsLoggedIn()) return;
+    if (!pending.Idle() || compareReadOpen) {
+        // The balances known may lack what is on its way: compare them again once it has landed.
+        pending.outOfStep = true;
+        return;
+    }
+    UpdateCoins();
+    SendGemAndLevelDifferences();
+}
+
+bool PlayfabManager::HoldsEverything() const {
+    if (!InStep() || compareReadOpen) return false;
+    const GameManager* game = GameManager::Instance();
+    return !game || game->coins == playerCoins;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "backend/BackendLedger.h"
 #include "backend/PendingTransfers.h"
 #include "backend/PlayfabInitializer.h"
 #include "backend/config/RemoteConfig.h"
 #include "platform/core/SingleInstance.h"
 
 struct GetTitleDataResult;
+struct PlayerBalances;
 struct GetUserInventoryResult;
 
 /// The backend manager: made in the start-up scene and kept across the change to the game scene. Logs in, holds
@@ -54,11 +57,23 @@ public:
     /// No change is in flight and none has been lost: the backend holds what was last sent.
     bool InStep() const { return pending.Idle() && !pending.outOfStep; }
 
+    /// The coins, gems and level the game scene starts with, by the rule of StorePrecedence: from the device's
+    /// store (`device`, null when it holds none), the backend's balances and the record kept of them; null for a
+    /// first run. Once per run: from then on the record follows every change and read, and a later call returns
+    /// `device`, as the game's counters lead.
+    std::optional<PlayerBalances> TakeStartBalances(const std::optional<PlayerBalances>& device);
+    /// Sends the backend what it lacks of the game's coins, gems and level. Right after the balances were read
+    /// (the start-up); with changes on their way it compares the balances again first.
+    void SendDifferences();
+    /// The backend holds every change the game made: nothing on its way, nothing lost, the wallet sent.
+    bool HoldsEverything() const;
+
 protected:
     void Awake() override;
     void Start() override;
     void SetPlayerCountry(std::string countryCode) override;
     void OnLoginFailed() override { startupFailed = true; }
+    void RecordAccount(bool newlyCreated) override;
 
 private:
     enum class Direction { Add, Subtract };
@@ -74,9 +89,18 @@ private:
     /// After a lost change: reads every balance while nothing is in flight and sends what differs.
     void CompareBalancesAgain();
     void OnBalancesReadAgain(const GetUserInventoryResult& result, const PendingTransfers::ReadMark& mark);
+    /// Sends the gem difference and the level rise over the balances just read.
+    void SendGemAndLevelDifferences();
+    /// A read with nothing of `code` on its way found `balance`: the record follows (once it is kept).
+    void Confirm(const std::string& code, std::int32_t balance);
     void OpenDataGateWhenReady();
 
     PendingTransfers pending;
+    /// The device's record of the backend, followed from the game scene's start on.
+    BackendLedger ledger;
+    bool followingLedger = false;
+    /// The login made the account during this run, or the first run that made it never reached the game scene.
+    bool accountNew = false;
     /// Level rises the service has confirmed since `playerLevel` was last read; a failed read afterwards must not
     /// make the next level-up send them again.
     std::int64_t confirmedLevelRise = 0;

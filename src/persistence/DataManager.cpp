@@ -5,6 +5,7 @@
 
 #include "analytics/SingularManager.h"
 #include "backend/PlayfabManager.h"
+#include "backend/StorePrecedence.h"
 #include "machine/CoinParent.h"
 #include "machine/GameManager.h"
 #include "machine/VehicleSpawner.h"
@@ -16,6 +17,7 @@
 #include "platform/storage/DamagedFile.h"
 #include "platform/storage/Preferences.h"
 #include "progression/LevelManager.h"
+#include "progression/LevelTable.h"
 #include "ui/SoundManager.h"
 #include "ui/UIManager.h"
 
@@ -24,11 +26,7 @@ void DataManager::Awake() { RegisterInstance(this); }
 // The start-up step. The audio stays muted and the pusher still until the playfield is back in place.
 void DataManager::Start() {
     Audio::SetMasterVolume(0.0f);
-    if (Preferences::HasKey(key_Coins)) {
-        TakeOverReturningPlayer();
-    } else {
-        WriteFirstRunValues();
-    }
+    TakeStartBalances();
     const Result<std::filesystem::path> path = DataFilePath();
     if (!path) Log::Error("no data folder, the machine will not be kept: {}", path.error().message);
     std::error_code error;
@@ -48,17 +46,43 @@ void DataManager::Start() {
     Log::Info("No data found");
 }
 
-// Coins, gems and level come from the backend; the rest only this device knows.
-void DataManager::TakeOverReturningPlayer() {
-    GameManager* game = GameManager::Instance();
-    LevelManager* levels = LevelManager::Instance();
-    if (const PlayfabManager* backend = PlayfabManager::Instance()) {
-        gems = backend->playerBills;
-        SaveGemsData();
-        if (game) game->coins = backend->playerCoins;
-        if (levels) levels->currentLevel = backend->playerLevel;
+// Which store the coins, gems and level come from is the backend manager's rule (StorePrecedence). The balances
+// and its record of the backend are written in one batch, so that a kill keeps both or neither.
+void DataManager::TakeStartBalances() {
+    std::optional<PlayerBalances> device;
+    if (Preferences::HasKey(key_Coins)) {
+        device = PlayerBalances{Preferences::GetInt(key_Coins), Preferences::GetInt(key_Gems),
+                                Preferences::GetInt(key_Level)};
     }
-    if (levels) levels->currentPoints = Preferences::GetInt(key_LevelProgression);
+    PlayfabManager* backend = PlayfabManager::Instance();
+    Preferences::Batch([&] {
+        const std::optional<PlayerBalances> start = backend ? backend->TakeStartBalances(device) : device;
+        if (!start) {
+            WriteFirstRunValues();
+        } else if (device) {
+            TakeOverReturningPlayer(*start);
+        } else {
+            RebuildFromBackend(*start);
+        }
+    });
+    if (backend) backend->SendDifferences();
+}
+
+void DataManager::ApplyBalances(const PlayerBalances& balances) {
+    gems = balances.gems;
+    if (GameManager* game = GameManager::Instance()) game->coins = balances.coins;
+    if (LevelManager* levels = LevelManager::Instance()) levels->currentLevel = balances.level;
+}
+
+// The rest only this device knows.
+void DataManager::TakeOverReturningPlayer(const PlayerBalances& start) {
+    ApplyBalances(start);
+    SaveGemsData();
+    SaveCoinData();
+    SaveLevel();
+    GameManager* game = GameManager::Instance();
+    if (LevelManager* levels = LevelManager::Instance())
+        levels->currentPoints = Preferences::GetInt(key_LevelProgression);
     if (CoinParent* coinHandler = game ? game->coinHandler.Get() : nullptr) {
         coinHandler->currentOnMachine = Preferences::GetInt(key_PowerCoinsOnMachine);
     }
@@ -68,23 +92,45 @@ void DataManager::TakeOverReturningPlayer() {
     musicValue = Preferences::GetInt(key_Music);
     soundValue = Preferences::GetInt(key_Sound);
     if (musicValue == 1) PlayBackgroundMusic();
-    UIManager* ui = UIManager::Instance();
-    if (ui) ui->UpdateCoinAmount();
-    if (ui) ui->UpdateDiamondAmount();
-    if (levels) levels->GetLevelXP();
-    if (ui) ui->UpdateSliderValue();
+    RefreshDisplay();
+}
+
+// A returning player whose store on this device is gone: the backend's balances, the points of the levels
+// reached, and the first-run values for what only the device kept; the store is whole again afterwards.
+void DataManager::RebuildFromBackend(const PlayerBalances& start) {
+    ApplyBalances(start);
+    std::int32_t points = 0;
+    if (const PlayfabLevelData* reached = LevelTable::Find(LevelTable::Current(), start.level - 1))
+        points = reached->XP;
+    if (LevelManager* levels = LevelManager::Instance()) levels->currentPoints = points;
+    WriteEveryKey(start.coins, start.level, points);
+    if (musicValue == 1) PlayBackgroundMusic();
+    RefreshDisplay();
 }
 
 void DataManager::WriteFirstRunValues() {
-    if (const GameManager* game = GameManager::Instance()) Preferences::SetInt(key_Coins, game->coins);
+    const GameManager* game = GameManager::Instance();
+    WriteEveryKey(game ? game->coins : 0, 1, 0);
+    PlayBackgroundMusic();
+}
+
+void DataManager::WriteEveryKey(std::int32_t coins, std::int32_t level, std::int32_t levelProgression) {
+    Preferences::SetInt(key_Coins, coins);
     Preferences::SetInt(key_Gems, gems);
-    Preferences::SetInt(key_Level, 1);
-    Preferences::SetInt(key_LevelProgression, 0);
+    Preferences::SetInt(key_Level, level);
+    Preferences::SetInt(key_LevelProgression, levelProgression);
     Preferences::SetInt(key_VehiclesOnMachine, 0);
     Preferences::SetInt(key_PowerCoinsOnMachine, 0);
     Preferences::SetInt(key_Music, musicValue);
     Preferences::SetInt(key_Sound, soundValue);
-    PlayBackgroundMusic();
+}
+
+void DataManager::RefreshDisplay() {
+    UIManager* ui = UIManager::Instance();
+    if (ui) ui->UpdateCoinAmount();
+    if (ui) ui->UpdateDiamondAmount();
+    if (LevelManager* levels = LevelManager::Instance()) levels->GetLevelXP();
+    if (ui) ui->UpdateSliderValue();
 }
 
 void DataManager::PlayBackgroundMusic() {
@@ -174,8 +220,9 @@ Result<std::filesystem::path> DataManager::DataFilePath() { return DataFolder::F
 void DataManager::SaveMyData() {
     const Result<std::filesystem::path> path = DataFilePath();
     const Status saved = path ? DataFile::Save(*path, data) : Status(path.error());
-    if (!saved && !saveFailing) Log::Error("data file not saved: {}", saved.error().message);
-    saveFailing = !saved;
+    if (!saved && !dataFileError) Log::Error("data file not saved: {}", saved.error().message);
+    if (saved && dataFileError) Log::Info("data file saved again");
+    dataFileError = saved ? std::nullopt : std::optional<Error>(saved.error());
 }
 
 bool DataManager::LoadMyData() {

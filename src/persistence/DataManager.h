@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "persistence/DozerData.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SingleInstance.h"
 
+struct PlayerBalances;
 /// The player data store of the game scene: the player's counters in the preference store, written as they
 /// change, and the record of the data file (the playfield snapshot and the collected vehicles). Its start-up
 /// step tells a first run from a returning player, rebuilds the playfield and then starts the machine.
@@ -62,6 +64,9 @@ public:
     /// (never deleted), `data` stays as it was, and the result is false.
     bool LoadMyData();
 
+    /// Why the last write of the data file failed; null once one succeeded.
+    const Error* DataFileUnsaved() const { return dataFileError ? &*dataFileError : nullptr; }
+
     /// Where the data file lives: the data folder (created when missing) and kDataFileName.
     static Result<std::filesystem::path> DataFilePath();
 
@@ -70,13 +75,20 @@ protected:
     void Start() override;
 
 private:
-    void TakeOverReturningPlayer();
+    /// Coins, gems and level from the store that knows them (the backend manager's rule), then the rest.
+    void TakeStartBalances();
+    void ApplyBalances(const PlayerBalances& balances);
+    void TakeOverReturningPlayer(const PlayerBalances& start);
+    void RebuildFromBackend(const PlayerBalances& start);
     void WriteFirstRunValues();
+    /// All eight keys, with the counters on the machine at 0 and the audio switches as they are.
+    void WriteEveryKey(std::int32_t coins, std::int32_t level, std::int32_t levelProgression);
+    void RefreshDisplay();
     void PlayBackgroundMusic();
     /// The pusher moves and the audio returns: the end of the start-up step.
     void StartMachine();
     Routine StartMachineAfterRestore();
     void MoveAsideUnreadable(const std::filesystem::path& path);
 
-    bool saveFailing = false;  // a failed save is logged once until a save succeeds again
+    std::optional<Error> dataFileError;  // a failed save is logged once until a save succeeds again
 };

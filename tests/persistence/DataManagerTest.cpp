@@ -47,11 +47,12 @@ TEST_F(DataManagerTest, AFirstRunWritesTheFirstRunValuesPlaysTheMusicAndStartsAt
 
 class ReturningPlayerTest : public PersistenceFixture, public testing::WithParamInterface<int> {};
 
-TEST_P(ReturningPlayerTest, TakesTheBackendsBalancesAndTheDevicesCounters) {
+// No backend answered here: the device's store is all there is, and it knows every change it made.
+TEST_P(ReturningPlayerTest, KeepsTheDevicesBalancesAndCounters) {
     const int musicSetting = GetParam();
     Preferences::SetInt("Coins", 999);
-    Preferences::SetInt("Gems", 999);
-    Preferences::SetInt("Level", 99);
+    Preferences::SetInt("Gems", 998);
+    Preferences::SetInt("Level", 9);
     Preferences::SetInt("LevelProgression", 345);
     Preferences::SetInt("PowerCoinsOnMachine", 2);
     Preferences::SetInt("VehiclesOnMachine", 3);
@@ -61,20 +62,20 @@ TEST_P(ReturningPlayerTest, TakesTheBackendsBalancesAndTheDevicesCounters) {
     backend->playerBills = 7;
     backend->playerLevel = 4;
     Frame();
-    EXPECT_EQ(game->coins, 120);
-    EXPECT_EQ(data->gems, 7);
-    EXPECT_EQ(Preferences::GetInt("Gems"), 7) << "rewritten with the backend's value";
-    EXPECT_EQ(Preferences::GetInt("Coins"), 999) << "only its presence counts";
-    EXPECT_EQ(Preferences::GetInt("Level"), 99);
-    EXPECT_EQ(levels->currentLevel, 4);
+    EXPECT_EQ(game->coins, 999);
+    EXPECT_EQ(data->gems, 998);
+    EXPECT_EQ(levels->currentLevel, 9);
+    EXPECT_EQ(Preferences::GetInt("Coins"), 999);
+    EXPECT_EQ(Preferences::GetInt("Gems"), 998);
+    EXPECT_EQ(Preferences::GetInt("Level"), 9);
     EXPECT_EQ(levels->currentPoints, 345);
     EXPECT_EQ(coinHandler->currentOnMachine, 2);
     EXPECT_EQ(vehicles->currentOnMachine, 3);
     EXPECT_EQ(data->musicValue, musicSetting);
     EXPECT_EQ(data->soundValue, 0);
     EXPECT_EQ(music->isPlaying(), musicSetting == 1);
-    EXPECT_EQ(ui->txt_Coins->text, "120");
-    EXPECT_EQ(ui->txt_Gems->text, "7");
+    EXPECT_EQ(ui->txt_Coins->text, "999");
+    EXPECT_EQ(ui->txt_Gems->text, "998");
     EXPECT_TRUE(PusherMoving()) << "no data file: the pusher starts at once";
     EXPECT_EQ(Audio::masterVolume(), 1.0f);
 }
