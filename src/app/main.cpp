@@ -19,7 +19,9 @@
 #include "app/HeadlessRunner.h"
 #include "app/MachinePreview.h"
 #include "app/PlayerData.h"
+#include "app/QuitSignals.h"
 #include "app/ServiceSettings.h"
+#include "app/SessionEnd.h"
 #include "app/TapScript.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
@@ -115,6 +117,7 @@ std::future<std::unique_ptr<BackendConnection>> ConnectBackend(const BackendSett
 bool ReachGameScene(Engine& engine) {
     constexpr std::chrono::seconds kStartupTimeout{30};
     if (RunUntilScene(engine, GameScene::kIndex, kStartupTimeout)) return true;
+    if (engine.isQuitRequested()) return false;
     std::fprintf(stderr,
                  "lanternbay: the game scene did not open within %lld s: the backend did not answer (see the log)\n",
                  static_cast<long long>(kStartupTimeout.count()));
@@ -124,6 +127,7 @@ bool ReachGameScene(Engine& engine) {
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
 void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings& services,
                const BackendConnection& backend, GameSceneObjects& built) {
+    engine.AddSystem(std::make_unique<QuitSignals>());
     engine.AddSystem(std::make_unique<MainThreadQueue>());
     engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
@@ -158,9 +162,13 @@ int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) 
     backend = connecting.get();
     if (!backend) return 1;
     StartGame(engine, options, services, *backend, built);
-    if (!ReachGameScene(engine)) return 1;
+    // A quit asked for during the start-up ends like any other: saved, and with its summary.
+    const bool reached = ReachGameScene(engine);
+    if (!reached && !engine.isQuitRequested()) return 1;
     const RunStats stats =
-        RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); });
+        reached ? RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); })
+                : RunStats{};
+    EndSession();
 
     const MachineCensus census = TakeCensus(built);
     nlohmann::json summary = {{"frames", stats.frames},
@@ -223,10 +231,14 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
 
     if (!screenshot) {
         RunWindowed(engine, options.seconds);
+        EndSession();
         return 0;
     }
     // Fixed frames, as fast as they draw, so a screenshot at a given time is the same picture every run.
-    if (!options.screenshotFromLaunch && !ReachGameScene(engine)) return 1;
+    if (!options.screenshotFromLaunch && !ReachGameScene(engine)) {
+        EndSession();
+        return engine.isQuitRequested() ? 0 : 1;
+    }
     RunHeadless(engine, options.screenshotAt, [&taps, &autoplayer] {
         taps.BeforeFrame(kHeadlessFrameSeconds);
         autoplayer.BeforeFrame(kHeadlessFrameSeconds);
@@ -237,6 +249,7 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
         return 1;
     }
     Log::Info("screenshot at {} s saved to {}", options.screenshotAt, options.screenshotFile);
+    EndSession();
     return 0;
 }
 
@@ -250,6 +263,7 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const AppOptions& options = *parsed.options;
+    QuitSignals::Install();
     const auto seed =
         options.seed.value_or(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);

@@ -39,6 +39,10 @@ void SaveManager::Update() {
     currentTime += Time::deltaTime();
     if (currentTime < saveTime) return;
     currentTime = 0.0f;
+    SaveNow();
+}
+
+void SaveManager::SaveNow() {
     SaveCoinData();
     SaveVehicleData();
     SavePusherData();

@@ -31,6 +31,8 @@ public:
     /// the one other readers of it know.
     static constexpr std::string_view key_PusherPhase = "PusherPhase";
 
+    /// Takes the snapshot and writes it now (the save period, a quit, a retry after a refused write).
+    void SaveNow();
     /// The coin half of the snapshot, rebuilt from the coin container's children in their order.
     void SaveCoinData();
     /// The vehicle half, rebuilt from the vehicle container's children in their order.

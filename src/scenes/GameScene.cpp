@@ -25,6 +25,7 @@
 #include "machine/VehicleSpawner.h"
 #include "persistence/DataManager.h"
 #include "persistence/SaveManager.h"
+#include "persistence/SaveRetrier.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -401,6 +402,7 @@ GameSceneObjects GameScene::Build(Scene& scene, const GameSceneOptions& options)
     SaveManager* snapshot = managers->AddComponent<SaveManager>();
     snapshot->coinParent = coinContainer;
     snapshot->vehicleParent = vehicleContainer;
+    managers->AddComponent<SaveRetrier>();
 
     CabinetLook::Dress(scene);
     PlaceCoinBed(scene, *coin, coinContainer, options.coinCount >= 0 ? options.coinCount : kDefaultBedCoins);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,9 +29,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
+#include "support/GameProcess.h"
 #include "support/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,41 +43,10 @@ struct Finished {
 // environment, stderr to a file.
 Finished RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& overrides,
                     const std::filesystem::path& errorFile) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        bool replaced = false;
-        for (const std::string& change : overrides) {
-            const std::string name = change.substr(0, change.find('='));
-            replaced = replaced || text.rfind(name + "=", 0) == 0;
-        }
-        if (!replaced) environment.push_back(text);
-    }
-    for (const std::string& change : overrides) {
-        if (change.find('=') != std::string::npos) environment.push_back(change);
-    }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    GameProcess program(arguments, overrides, errorFile.string() + ".out", errorFile);
     Finished finished;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream errors(errorFile);
-    std::stringstream text;
-    text << errors.rdbuf();
-    finished.errors = text.str();
+    if (program.started()) finished.exitCode = program.ExitCode();
+    finished.errors = program.Errors();
     return finished;
 }
 
