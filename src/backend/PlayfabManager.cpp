@@ -130,8 +130,14 @@ void PlayfabManager::OnGetUserInventorySuccess(const GetUserInventoryResult& res
     const std::int32_t* gems = Balance(result, kGems);
     if (!coins || !gems) return;
     // A balance read while a change of it was on its way may lack that change; the next refresh brings it.
-    if (pending.Unchanged(mark, kCoins)) Confirm(kCoins, playerCoins = *coins);
-    if (pending.Unchanged(mark, kGems)) Confirm(kGems, playerBills = *gems);
+    if (pending.Unchanged(mark, kCoins)) {
+        playerCoins = *coins;
+        Confirm(kCoins, playerCoins);
+    }
+    if (pending.Unchanged(mark, kGems)) {
+        playerBills = *gems;
+        Confirm(kGems, playerBills);
+    }
     currenciesRetrieved = true;
     OpenDataGateWhenReady();
     Log::Info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Virtual Currencies!</color>");
@@ -142,7 +148,8 @@ void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult
     const std::int32_t* level = Balance(result, kLevel);
     if (!level) return;
     if (pending.Unchanged(mark, kLevel)) {
-        Confirm(kLevel, playerLevel = *level);
+        playerLevel = *level;
+        Confirm(kLevel, playerLevel);
         confirmedLevelRise = 0;
         levelRetrieved = true;
         OpenDataGateWhenReady();
@@ -295,9 +302,12 @@ void PlayfabManager::OnBalancesReadAgain(const GetUserInventoryResult& result, c
     if (!coins || !gems || !level) return;
     // Something went out while the read was on its way: the read may not hold it; try again at the next sync.
     if (!pending.Unchanged(mark, kCoins) || !pending.Unchanged(mark, kGems) || !pending.Unchanged(mark, kLevel)) return;
-    Confirm(kCoins, playerCoins = *coins);
-    Confirm(kGems, playerBills = *gems);
-    Confirm(kLevel, playerLevel = *level);
+    playerCoins = *coins;
+    playerBills = *gems;
+    playerLevel = *level;
+    Confirm(kCoins, playerCoins);
+    Confirm(kGems, playerBills);
+    Confirm(kLevel, playerLevel);
     confirmedLevelRise = 0;
     pending.outOfStep = false;
     Log::Info("(Playfab) Balances read again after a lost change: CN {} BL {} LV {}", playerCoins, playerBills,

@@ -3,10 +3,12 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "GameRuns.h"
 #include "analytics/SingularManager.h"
 #include "app/Autoplayer.h"
 #include "app/BackendConnection.h"
@@ -181,6 +183,48 @@ TEST_F(BackendSoakTest, MinutesOfPlayThroughFailuresAndLatencyEndWithTheServiceE
         return name.starts_with("level_") && name.ends_with("_completed_lanternbay");
     });
     EXPECT_EQ(service->level, atStart.level + levelUps) << "every level-up counted once";
+}
+
+// The real game, quit and killed at random moments of play against its embedded backend, which loses and delays
+// replies meanwhile. Each start must begin exactly where the device's store ended, so no start counts anything
+// twice or drops it, and at the end both sides hold the same coins, gems and level.
+TEST_F(GameRuns, QuitsAndKillsAtRandomMomentsKeepEveryBalanceOnceOnBothSides) {
+    // Changes fail and overtake each other; reads answer, so that every start gets through.
+    WriteSettings(R"({"backend": {"coinSyncSeconds": 2, "embedded": {"latencyMs": 5, "jitterMs": 40,
+        "failureRate": {"AddUserVirtualCurrency": 0.3, "SubtractUserVirtualCurrency": 0.3}}}})");
+    std::mt19937 random(20261225u);
+    std::uniform_int_distribution<int> playMs(300, 4000);
+    constexpr int kCycles = 10;
+    int kills = 0;
+    std::optional<PlayerBalances> ended;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        const std::unique_ptr<GameProcess> game = Play(static_cast<std::uint32_t>(100 + cycle));
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while (game->Errors().find("balances at start") == std::string::npos && game->Running() &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::string opened = game->Errors();
+        ASSERT_NE(opened.find("balances at start"), std::string::npos) << opened;
+        if (ended) EXPECT_EQ(PlayerStores::StartedWith(opened), ended) << "started where the last run ended";
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs(random)));
+        // Every other cycle at least, and both kinds at random in between.
+        const bool kill = cycle % 3 == 1 || (cycle % 3 == 2 && random() % 2 == 0);
+        kills += kill;
+        game->Signal(kill ? SIGKILL : SIGTERM);
+        const int status = game->Wait();
+        if (!kill) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game->Errors();
+        ended = Device();
+        ASSERT_TRUE(ended);
+    }
+    WriteSettings(R"({"backend": {"coinSyncSeconds": 2}})");  // the last start reaches a backend that answers
+    EXPECT_EQ(NextStart(), ended) << lastErrors;
+    const std::optional<PlayerBalances> backend = Backend();
+    EXPECT_EQ(backend, Device());
+    EXPECT_EQ(backend, ended);
+    std::cout << "soak: " << kCycles << " runs, " << kills << " killed, " << kCycles - kills << " quit; ended at "
+              << *ended << ", backend " << (backend ? *backend : PlayerBalances{}) << "\n";
 }
 
 }  // namespace

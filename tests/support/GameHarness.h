@@ -19,19 +19,24 @@
 #include "scenes/GameScene.h"
 #include "support/TempFolder.h"
 
-/// What a player keeps between runs of the game: a data folder of its own and preferences in memory. It outlives
-/// the harnesses that play on it, so a test can restart the game over a saved one.
+/// What a player keeps between runs of the game: a data folder of its own and preferences in memory (or both on
+/// disk). It outlives the harnesses that play on it, so a test can restart the game over a saved one.
 class SavedPlayer {
 public:
     SavedPlayer() : store(PreferenceStore::OpenInMemory().value()) {}
+    /// A player kept on disk in `keptFolder` (which outlives it), the preferences in its Preferences.sqlite as the
+    /// app keeps them: a second one over the same folder finds only what reached the disk (a full disk, a kill).
+    explicit SavedPlayer(const std::filesystem::path& keptFolder)
+        : kept(keptFolder), store(PreferenceStore::Open(keptFolder / "Preferences.sqlite").value()) {}
     SavedPlayer(const SavedPlayer&) = delete;
     SavedPlayer& operator=(const SavedPlayer&) = delete;
 
-    const std::filesystem::path& folder() const { return dataFolder.path(); }
+    const std::filesystem::path& folder() const { return kept.empty() ? dataFolder.path() : kept; }
     PreferenceStore& preferences() { return *store; }
 
 private:
     TempFolder dataFolder;
+    std::filesystem::path kept;
     std::unique_ptr<PreferenceStore> store;
 };
 

@@ -31,6 +31,13 @@ public:
         return false;
     }
 
+    /// How many lines at `level` contain `fragment`.
+    int Count(Log::Level level, std::string_view fragment) const {
+        int count = 0;
+        for (const Line& line : lines) count += line.level == level && line.text.find(fragment) != std::string::npos;
+        return count;
+    }
+
     std::vector<Line> lines;
 
 private:

@@ -33,7 +33,7 @@ private:
     }
 };
 
-#define LB_REQUIRE_WINDOW()                                                                                  \
-    if (!OffscreenWindow::Get())                                                                             \
-    GTEST_SKIP() << "no OpenGL 3.3 window can be opened here (" << OffscreenWindow::failure()                \
+#define LB_REQUIRE_WINDOW()                                                                   \
+    if (!OffscreenWindow::Get())                                                              \
+    GTEST_SKIP() << "no OpenGL 3.3 window can be opened here (" << OffscreenWindow::failure() \
                  << "); these tests need SDL's offscreen video driver with Mesa, or a display"
