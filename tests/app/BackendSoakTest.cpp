@@ -207,14 +207,18 @@ TEST_F(GameRuns, QuitsAndKillsAtRandomMomentsKeepEveryBalanceOnceOnBothSides) {
         }
         const std::string opened = game->Errors();
         ASSERT_NE(opened.find("balances at start"), std::string::npos) << opened;
-        if (ended) EXPECT_EQ(PlayerStores::StartedWith(opened), ended) << "started where the last run ended";
+        if (ended) {
+            EXPECT_EQ(PlayerStores::StartedWith(opened), ended) << "started where the last run ended";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(playMs(random)));
         // Every other cycle at least, and both kinds at random in between.
         const bool kill = cycle % 3 == 1 || (cycle % 3 == 2 && random() % 2 == 0);
         kills += kill;
         game->Signal(kill ? SIGKILL : SIGTERM);
         const int status = game->Wait();
-        if (!kill) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game->Errors();
+        if (!kill) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game->Errors();
+        }
         ended = Device();
         ASSERT_TRUE(ended);
     }

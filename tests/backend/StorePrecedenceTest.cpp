@@ -83,7 +83,9 @@ TEST_F(StorePrecedenceDecide, ALostStoreIsRebuiltFromTheOtherSideAndNeverPushedO
         SCOPED_TRACE(c.name);
         const StorePrecedence::Start start = StorePrecedence::Decide(c.device, c.backend, c.accountNew, ledger);
         EXPECT_EQ(start.source, c.source);
-        if (c.source != Source::FirstRun) EXPECT_EQ(start.balances, c.balances);
+        if (c.source != Source::FirstRun) {
+            EXPECT_EQ(start.balances, c.balances);
+        }
     }
 }
 
