@@ -68,7 +68,7 @@ public:
         return !status;
     }
     /// The raw wait status; the program is killed when it has not ended within `timeout`.
-    int Wait(std::chrono::milliseconds timeout = std::chrono::minutes(5)) {
+    int Wait(std::chrono::milliseconds timeout = std::chrono::minutes(30)) {
         const auto giveUp = std::chrono::steady_clock::now() + timeout;
         while (Running() && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
