@@ -1,7 +1,8 @@
 #include "emulator/BackendOptions.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include "platform/core/CommandLine.h"
 
 namespace {
 
@@ -40,26 +41,31 @@ ParsedBackendOptions ParseBackendOptions(const std::vector<std::string>& argumen
     long long jitterMs = 0;
     std::vector<std::string> failureRates;
 
-    CLI::App app{"lanternbay-backend: the local backend service of Lantern Bay.\n"
-                 "Serves POST /Client/<Call> (LoginWithCustomID, GetTitleData, GetUserInventory,\n"
-                 "AddUserVirtualCurrency, SubtractUserVirtualCurrency) and GET /health until SIGINT or SIGTERM.",
-                 "lanternbay-backend"};
+    CLI::App app{
+        "lanternbay-backend: the local backend service of Lantern Bay.\n"
+        "Serves POST /Client/<Call> (LoginWithCustomID, GetTitleData, GetUserInventory,\n"
+        "AddUserVirtualCurrency, SubtractUserVirtualCurrency) and GET /health until SIGINT or SIGTERM.",
+        "lanternbay-backend"};
     app.add_option("--config", configFile,
                    "JSON settings read first (titleId, bindAddress, port, country, currencies {CODE: initial "
                    "deposit}, ticketLifetimeSeconds, workerThreads, maxConnections, idleTimeoutMs, requestTimeoutMs, "
                    "latencyMs, jitterMs, failureRate {CALL: share}); the options below override it")
         ->check(CLI::ExistingFile);
-    const auto inRange = [](WholeRange range) { return CLI::Range(range.lowest, range.highest); };
+    const auto inRange = [](WholeRange range) { return CommandLine::Range(range.lowest, range.highest); };
     auto* portOption = app.add_option("--port", port, "TCP port; 0 picks a free one and prints it (default 0)")
                            ->check(inRange(BackendLimits::kPort));
-    app.add_option("--data-dir", dataDir, "Folder for the player database backend.sqlite (default: memory only, lost at exit)");
-    auto* titleOption = app.add_option("--title-id", titleId, fmt::format("Title id logins must name (default {})", defaults.titleId));
-    app.add_option("--title-data", titleDataFile, "JSON object of key to text served by GetTitleData (default: the game's shipped title data)")
+    app.add_option("--data-dir", dataDir,
+                   "Folder for the player database backend.sqlite (default: memory only, lost at exit)");
+    auto* titleOption =
+        app.add_option("--title-id", titleId, fmt::format("Title id logins must name (default {})", defaults.titleId));
+    app.add_option("--title-data", titleDataFile,
+                   "JSON object of key to text served by GetTitleData (default: the game's shipped title data)")
         ->check(CLI::ExistingFile);
-    auto* bindOption = app.add_option("--bind", bindAddress,
-                                      "Address to listen on (default 127.0.0.1; anything else lets other machines log in as anyone)");
-    auto* countryOption = app.add_option("--country", country,
-                                         "Country code reported in the login's location (default US; \"\" reports none)");
+    auto* bindOption =
+        app.add_option("--bind", bindAddress,
+                       "Address to listen on (default 127.0.0.1; anything else lets other machines log in as anyone)");
+    auto* countryOption = app.add_option(
+        "--country", country, "Country code reported in the login's location (default US; \"\" reports none)");
     auto* threadsOption = app.add_option("--threads", threads, "Calls handled at once (default 72)")
                               ->check(inRange(BackendLimits::kWorkerThreads));
     auto* ticketOption =
@@ -74,19 +80,16 @@ ParsedBackendOptions ParseBackendOptions(const std::vector<std::string>& argumen
                    "Fault injection: CALL=RATE refuses that share (0 to 1) of the calls with ServiceUnavailable; "
                    "CALL may be * for every call; repeatable");
 
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        return {std::nullopt, 0, app.help()};
-    } catch (const CLI::ParseError& error) {
-        return {std::nullopt, 2, fmt::format("lanternbay-backend: {}\nRun with --help for the options.", error.what())};
-    }
+    if (const auto stop = CommandLine::Parse(app, arguments)) return {std::nullopt, stop->exitCode, stop->message};
+    const auto usage = [](std::string_view what) {
+        const CommandLine::Stop stop = CommandLine::UsageError("lanternbay-backend", what);
+        return ParsedBackendOptions{std::nullopt, stop.exitCode, stop.message};
+    };
 
     BackendConfig config;
     if (!configFile.empty()) {
         if (const Status read = ReadBackendConfigFile(configFile, config); !read) {
-            return {std::nullopt, 2, fmt::format("lanternbay-backend: {}", read.error().message)};
+            return usage(read.error().message);
         }
     }
     if (portOption->count()) config.port = port;
@@ -101,17 +104,15 @@ ParsedBackendOptions ParseBackendOptions(const std::vector<std::string>& argumen
     if (jitterOption->count()) config.faults.jitter = std::chrono::milliseconds(jitterMs);
     for (const std::string& rate : failureRates) {
         if (!ReadFailureRate(rate, config.faults)) {
-            return {std::nullopt, 2, fmt::format("lanternbay-backend: --fail {}: expected CALL=RATE with RATE from 0 to 1", rate)};
+            return usage(fmt::format("--fail {}: expected CALL=RATE with RATE from 0 to 1", rate));
         }
     }
-    if (config.titleId.empty()) return {std::nullopt, 2, "lanternbay-backend: the title id must not be empty"};
+    if (config.titleId.empty()) return usage("the title id must not be empty");
     if (config.bindAddress.empty()) {
-        return {std::nullopt, 2, "lanternbay-backend: --bind: expected an address to listen on"};
+        return usage("--bind: expected an address to listen on");
     }
     if (!BackendLimits::IsCountryCode(config.country)) {
-        return {std::nullopt, 2,
-                fmt::format("lanternbay-backend: --country {}: expected two capital letters, or \"\" for none",
-                            config.country)};
+        return usage(fmt::format("--country {}: expected two capital letters, or \"\" for none", config.country));
     }
     return {config, 0, {}};
 }

@@ -5,14 +5,11 @@
 
 #include "emulator/BackendOptions.h"
 #include "emulator/BackendService.h"
+#include "platform/core/CommandLine.h"
 
 int main(int argc, char** argv) {
     const ParsedBackendOptions parsed = ParseBackendOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.config) {
-        std::FILE* out = parsed.exitCode == 0 ? stdout : stderr;
-        std::fprintf(out, "%s\n", parsed.message.c_str());
-        return parsed.exitCode;
-    }
+    if (!parsed.config) return CommandLine::Finish({parsed.exitCode, parsed.message});
     const BackendConfig& config = *parsed.config;
 
     // Blocked before any thread starts, so every thread inherits it and only sigwait below receives them.
@@ -31,8 +28,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lanternbay-backend: warning: listening on %s; other machines can log in as any player\n",
                      config.bindAddress.c_str());
     }
-    if (config.dataDir.empty()) std::fprintf(stderr, "lanternbay-backend: no --data-dir: players are kept in memory only\n");
-    std::printf("lanternbay-backend listening on %s port %d\n", (*service)->address().c_str(), (*service)->port());
+    if (config.dataDir.empty())
+        std::fprintf(stderr, "lanternbay-backend: no --data-dir: players are kept in memory only\n");
+    std::printf("lanternbay-backend: listening on %s\n", (*service)->address().c_str());
     std::fflush(stdout);
 
     int received = 0;

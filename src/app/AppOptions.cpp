@@ -3,11 +3,10 @@
 #include <charconv>
 #include <string_view>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "app/Version.h"
 #include "persistence/DozerData.h"
+#include "platform/core/CommandLine.h"
 
 namespace {
 
@@ -31,69 +30,73 @@ bool ReadWindowSize(std::string_view text, int& width, int& height) {
 ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     AppOptions options;
     CLI::App app{"Lantern Bay: a coin-pusher arcade game.", "lanternbay"};
-    app.set_version_flag("--version", fmt::format("lanternbay {}", kGameVersion));
-    app.add_flag("--headless", options.headless, "Run without a window or sound, as fast as possible, and print a JSON summary");
-    app.add_option("--seconds", options.seconds, "Game seconds to run (headless: required)")->check(CLI::NonNegativeNumber);
+    app.add_flag("--headless", options.headless,
+                 "Run without a window or sound, as fast as possible, and print a JSON summary");
+    auto* secondsOption =
+        app.add_option("--seconds", options.seconds,
+                       "Game seconds to run (headless: required, above 0; in a window 0 runs until it is closed)")
+            ->check(CommandLine::Range(0.0));
     app.add_option("--seed", options.seed, "Random seed, for a reproducible run");
     app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: $XDG_DATA_HOME/lanternbay)");
-    app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")->check(CLI::ExistingFile);
+    app.add_option("--settings", options.settingsFile, "Settings file overriding the built-in defaults")
+        ->check(CLI::ExistingFile);
     // A tap a frame at most, and no more coins than a saved playfield may hold: beyond them a run only stalls.
     app.add_option("--autoplay", options.autoplayRate,
                    "Tap this many times a second at random playfield points (headless or --screenshot)")
-        ->check(CLI::Range(0.0, 60.0));
+        ->check(CommandLine::Range(0.0, 60.0));
     app.add_option("--coins", options.startCoins, "Start with this many coins on the playfield")
-        ->check(CLI::Range(0, static_cast<int>(kMaxRestoredCoins)));
-    auto* screenshot = app.add_option("--screenshot", options.screenshotFile, "Save the frame at --at seconds as PNG and exit");
-    app.add_option("--at", options.screenshotAt, "Game seconds at which --screenshot is taken")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CommandLine::Range(0, kMaxRestoredCoins));
+    auto* screenshot =
+        app.add_option("--screenshot", options.screenshotFile,
+                       "Save the frame at --at seconds as PNG and exit (in a window, not with --headless)");
+    app.add_option("--at", options.screenshotAt, "With --screenshot: the game second at which it is taken")
+        ->check(CommandLine::Range(0.0))
         ->needs(screenshot);
     app.add_flag("--from-launch", options.screenshotFromLaunch,
-                 "Count --at from launch, so the screenshot can show the start-up scene (default: from the game scene)")
+                 "With --screenshot: count --at from launch, so the screenshot can show the start-up scene (default: "
+                 "from the game scene)")
         ->needs(screenshot);
     screenshot->excludes("--headless");
     app.add_option("--advert-at", options.advertAt,
-                   "Open a rewarded advert this many game seconds after the game scene opens (or once one is ready), to see the advert card; it pays nothing")
-        ->check(CLI::NonNegativeNumber);
+                   "Open a rewarded advert this many game seconds after the game scene opens (or once one is ready), "
+                   "to see the advert card; it pays nothing")
+        ->check(CommandLine::Range(0.0));
     std::vector<std::string> taps;
     app.add_option("--tap", taps,
                    "With --screenshot: tap at X,Y (fractions of the window from its top-left) at T seconds")
         ->type_name("X,Y,T")
         ->needs(screenshot);
-    app.add_option("--shower-at", options.showerAt, "Start a coin shower this many game seconds after the game opens, to see it; it costs nothing")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--walls-at", options.wallsAt, "Raise the side walls this many game seconds after the game opens, to see them")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--shower-at", options.showerAt,
+                   "Start a coin shower this many game seconds after the game opens, to see it; it costs nothing")
+        ->check(CommandLine::Range(0.0));
+    app.add_option("--walls-at", options.wallsAt,
+                   "Raise the side walls this many game seconds after the game opens, to see them")
+        ->check(CommandLine::Range(0.0));
     std::string windowSize;
-    app.add_option("--window", windowSize, "Open the window at this size in points, e.g. 1280x720 (default: 540x960)")
+    app.add_option("--window", windowSize,
+                   "Open the window at this size in points, e.g. 1280x720 (default: 540x960; not with --headless)")
         ->type_name("WxH")
         ->excludes("--headless");
 
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        return {std::nullopt, 0, app.help()};
-    } catch (const CLI::CallForVersion&) {
-        return {std::nullopt, 0, app.version()};
-    } catch (const CLI::ParseError& error) {
-        return {std::nullopt, 2, fmt::format("lanternbay: {}\nRun with --help for the options.", error.what())};
-    }
+    if (const auto stop = CommandLine::Parse(app, arguments)) return {std::nullopt, stop->exitCode, stop->message};
+    const auto usage = [](std::string_view what) {
+        const CommandLine::Stop stop = CommandLine::UsageError("lanternbay", what);
+        return ParsedOptions{std::nullopt, stop.exitCode, stop.message};
+    };
     for (const std::string& tap : taps) {
         const std::optional<ScriptedTap> parsed = ScriptedTap::Parse(tap);
         if (!parsed) {
-            return {
-                std::nullopt, 2,
-                fmt::format("lanternbay: --tap {}: expected X,Y,T with X and Y within 0..1 and T not negative", tap)};
+            return usage(fmt::format("--tap {}: expected X,Y,T with X and Y within 0..1 and T not negative", tap));
         }
         options.taps.push_back(*parsed);
     }
     if (!windowSize.empty() && !ReadWindowSize(windowSize, options.windowWidth, options.windowHeight)) {
-        return {std::nullopt, 2,
-                fmt::format("lanternbay: --window {}: expected WIDTHxHEIGHT, each from {} to {}", windowSize,
-                            kSmallestWindow, kLargestWindow)};
+        return usage(fmt::format("--window {}: expected WIDTHxHEIGHT, each from {} to {}", windowSize, kSmallestWindow,
+                                 kLargestWindow));
     }
     if (options.headless && options.seconds <= 0.0) {
-        return {std::nullopt, 2, "lanternbay: --headless needs --seconds S (game seconds to run)"};
+        return usage(secondsOption->count() ? "--headless needs --seconds above 0"
+                                            : "--headless needs --seconds S, the game seconds to run");
     }
     return {options, 0, {}};
 }

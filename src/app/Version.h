@@ -1,4 +1,6 @@
 #pragma once
 
+#include "platform/core/ProjectVersion.h"
+
 /// The installed game version, compared with the title data's required version at start-up.
-inline constexpr const char* kGameVersion = "1.0.3";
+inline constexpr const char* kGameVersion = kProjectVersion;

@@ -30,6 +30,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -257,11 +258,7 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
 
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
-        std::fputs("\n", parsed.exitCode == 0 ? stdout : stderr);
-        return parsed.exitCode;
-    }
+    if (!parsed.options) return CommandLine::Finish({parsed.exitCode, parsed.message});
     const AppOptions& options = *parsed.options;
     QuitSignals::Install();
     const auto seed =

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/analyticssdk/DurableAnalytics.h"
 #include "platform/analyticssdk/EventQueue.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr int kExitUnreadable = 1;
 
 std::string IsoTime(std::int64_t unixMs) {
@@ -49,10 +49,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Lists what the game reported to analytics (pending, sent and dropped) as JSON lines.",
                  "lanternbay-events"};
     app.add_option("--data-dir", dataDir, "The game's data folder (default: $XDG_DATA_HOME/lanternbay)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : kExitUsage;
+    if (const auto stop = CommandLine::Parse(app, std::vector<std::string>(argv + 1, argv + argc))) {
+        return CommandLine::Finish(*stop);
     }
     // Log lines go to stderr only, so stdout stays pure JSON.
     Log::SetConsoleLevel(Log::Level::Warn);

@@ -6,12 +6,12 @@
 #include <optional>
 #include <ostream>
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "persistence/DataFile.h"
 #include "persistence/DataFileReader.h"
 #include "persistence/DataFileWriter.h"
+#include "platform/core/CommandLine.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace {
@@ -20,7 +20,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kDone = 0;
 constexpr int kBadInput = 1;
-constexpr int kUsage = 2;
 
 Json ToJson(const DozerData& data) {
     Json record = Json::object();
@@ -165,7 +164,6 @@ int Build(const std::string& source, const std::string& file, std::istream& in, 
 
 int RunSaveTool(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
     CLI::App app{"Inspects and repairs a player's data file (DozerData.dat).", "lanternbay-save"};
-    app.require_subcommand(1);
     std::string dumpFile;
     CLI::App* dump = app.add_subcommand("dump", "Print the record as one JSON object.");
     dump->add_option("FILE", dumpFile, "the data file")->required();
@@ -175,16 +173,12 @@ int RunSaveTool(const std::vector<std::string>& arguments, std::istream& in, std
     build->add_option("JSON", jsonSource, "the JSON file, or - for the standard input")->required();
     build->add_option("FILE", buildFile, "the data file to write (replaced atomically)")->required();
 
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return kDone;
-    } catch (const CLI::ParseError& error) {
-        err << "lanternbay-save: " << error.what() << "\n" << app.help();
-        return kUsage;
+    if (const auto stop = CommandLine::Parse(app, arguments)) {
+        (stop->exitCode == 0 ? out : err) << stop->message;
+        return stop->exitCode;
     }
     if (dump->parsed()) return Dump(dumpFile, out, err);
-    return Build(jsonSource, buildFile, in, err);
+    if (build->parsed()) return Build(jsonSource, buildFile, in, err);
+    err << CommandLine::UsageError("lanternbay-save", "expected dump or build").message;
+    return CommandLine::kUsageError;
 }

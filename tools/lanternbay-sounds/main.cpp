@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/CommandLine.h"
 
 namespace {
 
@@ -32,12 +34,13 @@ bool WriteWav(const AudioClip& clip, const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fputs("usage: lanternbay-sounds OUTDIR\nWrites each of the game's synthesized sounds as a WAV file.\n",
-                   argc == 2 ? stdout : stderr);
-        return argc == 2 ? 0 : 2;
+    std::string outDir;
+    CLI::App app{"Writes each of the game's synthesized sounds as a 16-bit WAV file.", "lanternbay-sounds"};
+    app.add_option("OUTDIR", outDir, "Folder for the WAV files (made if missing)")->required();
+    if (const auto stop = CommandLine::Parse(app, std::vector<std::string>(argv + 1, argv + argc))) {
+        return CommandLine::Finish(*stop);
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = outDir;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

@@ -7,13 +7,13 @@
 #include <optional>
 #include <ostream>
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "backend/config/DefaultRemoteConfig.h"
 #include "backend/config/RemoteConfig.h"
 #include "backend/config/TitleDataApplier.h"
 #include "backend/config/TitleDataReader.h"
+#include "platform/core/CommandLine.h"
 
 namespace {
 
@@ -115,15 +115,9 @@ int RunTitleDataTool(const std::vector<std::string>& arguments, std::ostream& ou
                  "lanternbay-titledata"};
     app.add_option("FILE", file, "JSON object of key to text, as the backend returns title data")->required();
     app.add_option("--country", country, "The player's country code as the login reports it (default: none)");
-    try {
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return kApplied;
-    } catch (const CLI::ParseError& error) {
-        err << "lanternbay-titledata: " << error.what() << "\nRun with --help for the options.\n";
-        return kUsage;
+    if (const auto stop = CommandLine::Parse(app, arguments)) {
+        (stop->exitCode == 0 ? out : err) << stop->message;
+        return stop->exitCode;
     }
 
     std::string failure;

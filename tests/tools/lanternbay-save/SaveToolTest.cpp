@@ -140,8 +140,9 @@ TEST_F(SaveTool, FilesThatCannotBeReadAndBadUsageHaveTheirOwnExitCodes) {
         {{"dump", folder.path().string()}, 1, "is a folder"},
         {{"build", folder.path().string(), Path("out.dat")}, 1, "is a folder"},
         {{"build", WriteText("ok.json", Dumped(DozerData{})), Path("no/such/folder/out.dat")}, 1, "out.dat"},
-        {{}, 2, "subcommand"},
-        {{"restore", Path("damaged.dat")}, 2, "subcommand"},
+        {{}, 2, "lanternbay-save: expected dump or build"},
+        {{"restore", Path("damaged.dat")}, 2, "lanternbay-save: unknown command restore: expected dump or build"},
+        {{"--bogus"}, 2, "lanternbay-save: unknown option --bogus"},
         {{"dump"}, 2, "FILE"},
         {{"build", Path("ok.json")}, 2, "FILE"},
     };

@@ -149,7 +149,7 @@ TEST_P(TitleDataToolUsage, ExitsWithTheDocumentedCodeAndAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, TitleDataToolUsage,
     testing::Values(UsageCase{"NoFile", {}, "", 2, "FILE is required"},
-                    UsageCase{"TwoFiles", {"a.json", "b.json"}, "", 2, "Run with --help"},
+                    UsageCase{"TwoFiles", {"a.json", "b.json"}, "", 2, "see lanternbay-titledata --help"},
                     UsageCase{"CountryWithoutValue", {"@", "--country"}, "{}", 2, "--country"},
                     UsageCase{"UnknownOption", {"@", "--tier", "1"}, "{}", 2, "--tier"},
                     UsageCase{"MissingFile", {"/nonexistent/title-data.json"}, "", 2, "No such file or directory"},
