@@ -50,7 +50,8 @@ public:
         char line[256] = {};
         if (!output || !std::fgets(line, sizeof line, output)) return 0;
         std::cmatch match;
-        return std::regex_search(line, match, std::regex(R"(port (\d+))")) ? std::stoi(match[1]) : 0;
+        return std::regex_search(line, match, std::regex(R"(listening on http://[^ ]+:(\d+))")) ? std::stoi(match[1])
+                                                                                                : 0;
     }
     std::string ReadAll() {
         std::string text;

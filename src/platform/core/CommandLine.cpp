@@ -37,7 +37,7 @@ std::string WithOneNewline(std::string text) {
     return text + "\n";
 }
 
-std::string Number(double value) { return fmt::format("{:g}", value); }
+std::string Number(double value) { return fmt::format("{}", value); }
 
 std::vector<CLI::App*> Subcommands(CLI::App& app) {
     return app.get_subcommands([](CLI::App*) { return true; });
