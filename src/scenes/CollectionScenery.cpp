@@ -251,7 +251,7 @@ GiftPopup* BuildGiftPopup(Scene& scene, GameObject* canvas, GiftController& gift
     RectTransform* gift = Element(scene, "Gift", lockedObject, kTop, {0, -330}, {240, 240});
     Icon(*gift, IconKind::Gift, {0.55f, 0.55f, 0.65f, 1.0f});
     Icon(*Element(scene, "Padlock", &gift->gameObject(), kCentre, {85, -70}, {120, 120}), IconKind::Lock);
-    popup->lockedText = Label(*Element(scene, "LockedText", lockedObject, kCentre, {0, -118}, {780, 160}), "", 46);
+    popup->lockedText = Label(*Element(scene, "LockedText", lockedObject, kCentre, {0, -118}, {640, 160}), "", 46);
     ButtonActions::OnPress(*PopupCards::PrimaryButton(scene, *locked, PopupCards::kAdvertBlue, "OK"), *popup,
                            &GiftPopup::Close);
     ButtonActions::OnPress(*PopupCards::CloseCross(scene, *locked), *popup, &GiftPopup::Close);
