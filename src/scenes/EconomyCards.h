@@ -18,6 +18,13 @@ namespace EconomyCards {
 inline constexpr glm::vec4 kBuyGreen{0.22f, 0.74f, 0.30f, 1.0f};
 inline constexpr glm::vec4 kSoftWhite{0.86f, 0.88f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kCoinGold{1.0f, 0.80f, 0.26f, 1.0f};
+// The coins that are not gold, as their pictures show them.
+inline constexpr glm::vec4 kXPCyan{0.20f, 0.86f, 0.95f, 1.0f};
+inline constexpr glm::vec4 kPowerBlue{0.25f, 0.50f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kPowerGreen{0.25f, 0.85f, 0.35f, 1.0f};
+inline constexpr glm::vec4 kPowerRed{0.95f, 0.25f, 0.25f, 1.0f};
+inline constexpr glm::vec4 kPowerPink{1.0f, 0.45f, 0.78f, 1.0f};
+inline constexpr glm::vec4 kPowerPurple{0.66f, 0.38f, 1.0f, 1.0f};
 
 /// A faint rounded band that groups one line of content.
 RectTransform* Row(Scene& scene, GameObject* parent, const char* name, glm::vec2 position, glm::vec2 size);

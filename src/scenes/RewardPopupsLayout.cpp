@@ -26,7 +26,6 @@ namespace {
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec4 kOfferOrange{0.95f, 0.42f, 0.18f, 1.0f};
 constexpr glm::vec4 kRulesGreen{0.24f, 0.66f, 0.42f, 1.0f};
-constexpr glm::vec4 kXPCyan{0.20f, 0.86f, 0.95f, 1.0f};
 
 constexpr glm::vec2 kGiftCardSize{940, 920};
 // The payout table in two columns, so the rules fit the popup area's height.
@@ -62,12 +61,12 @@ void PayoutCell(Scene& scene, GameObject* card, const RewardPopupsLayout::Payout
 const std::array<RewardPopupsLayout::PayoutRule, 8> RewardPopupsLayout::kPayoutRules{{
     {CoinTags::kCoin, "Coin", 1, 1, "", 64},
     {CoinTags::kBigCoin, "Big coin", 5, 8, "", 86},
-    {CoinTags::kXPCoin, "XP coin", 1, 10, "", 0, kXPCyan, "XP"},
-    {CoinTags::kBlueCoin, "Blue coin", 1, 2, "a 15-coin shower", 0, {0.25f, 0.50f, 1.0f, 1.0f}},
-    {CoinTags::kGreenCoin, "Green coin", 1, 3, "drops a vehicle", 0, {0.25f, 0.85f, 0.35f, 1.0f}},
-    {CoinTags::kRedCoin, "Red coin", 1, 4, "drops a big coin", 0, {0.95f, 0.25f, 0.25f, 1.0f}},
-    {CoinTags::kPinkCoin, "Pink coin", 1, 5, "shakes the machine", 0, {1.0f, 0.45f, 0.78f, 1.0f}},
-    {CoinTags::kPurpleCoin, "Purple coin", 1, 6, "raises side walls", 0, {0.66f, 0.38f, 1.0f, 1.0f}},
+    {CoinTags::kXPCoin, "XP coin", 1, 10, "", 0, EconomyCards::kXPCyan, "XP"},
+    {CoinTags::kBlueCoin, "Blue coin", 1, 2, "a 15-coin shower", 0, EconomyCards::kPowerBlue},
+    {CoinTags::kGreenCoin, "Green coin", 1, 3, "drops a vehicle", 0, EconomyCards::kPowerGreen},
+    {CoinTags::kRedCoin, "Red coin", 1, 4, "drops a big coin", 0, EconomyCards::kPowerRed},
+    {CoinTags::kPinkCoin, "Pink coin", 1, 5, "shakes the machine", 0, EconomyCards::kPowerPink},
+    {CoinTags::kPurpleCoin, "Purple coin", 1, 6, "raises side walls", 0, EconomyCards::kPowerPurple},
 }};
 
 GameObject* RewardPopupsLayout::BuildNeedyCoin(Scene& scene, GameObject* canvas) {

@@ -28,9 +28,6 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec4 kBoostPink{0.86f, 0.30f, 0.52f, 1.0f};
 constexpr glm::vec4 kCoinShopGold{0.92f, 0.62f, 0.14f, 1.0f};
 constexpr glm::vec4 kBillsGreen{0.18f, 0.62f, 0.46f, 1.0f};
-constexpr glm::vec4 kWallPurple{0.66f, 0.38f, 1.0f, 1.0f};
-constexpr glm::vec4 kXPCyan{0.20f, 0.86f, 0.95f, 1.0f};
-constexpr glm::vec4 kPowerPink{1.0f, 0.45f, 0.78f, 1.0f};
 
 // Seven rows and two headings in the popup area's height.
 constexpr glm::vec2 kBoostsCardSize{940, 980};
@@ -47,10 +44,10 @@ void DrawBoostPicture(Scene& scene, GameObject* row, BoostPicture picture) {
             EconomyCards::GoldCoin(scene, row, at, 90);
             break;
         case BoostPicture::XPCoin:
-            EconomyCards::ColouredCoin(scene, row, at, 80, kXPCyan, "XP");
+            EconomyCards::ColouredCoin(scene, row, at, 80, EconomyCards::kXPCyan, "XP");
             break;
         case BoostPicture::PowerCoin:
-            EconomyCards::ColouredCoin(scene, row, at, 80, kPowerPink, "?");
+            EconomyCards::ColouredCoin(scene, row, at, 80, EconomyCards::kPowerPink, "?");
             break;
         case BoostPicture::Shower:
             for (int i = 0; i < 3; ++i) {
@@ -59,7 +56,8 @@ void DrawBoostPicture(Scene& scene, GameObject* row, BoostPicture picture) {
             break;
         case BoostPicture::Walls:
             for (const float side : {-1.0f, 1.0f}) {
-                Fill(*Element(scene, "Wall", row, kCentre, at + glm::vec2(side * 32, 0), {18, 80}), kWallPurple, 8);
+                Fill(*Element(scene, "Wall", row, kCentre, at + glm::vec2(side * 32, 0), {18, 80}),
+                     EconomyCards::kPowerPurple, 8);
             }
             EconomyCards::GoldCoin(scene, row, at, 40);
             break;
