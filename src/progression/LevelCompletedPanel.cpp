@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "machine/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 #include "progression/LevelTable.h"
 #include "ui/ToastMessage.h"
@@ -24,6 +27,30 @@ void LevelCompletedPanel::OnEnable() {
             amount);
     }
     Popup::OnEnable();
+}
+
+void LevelCompletedPanel::OpenForLevel(std::int32_t level) {
+    if (gameObject().activeSelf() || !waitingLevels.empty()) {
+        waitingLevels.push_back(level);
+        return;
+    }
+    currentLevel = level;
+    gameObject().SetActive(true);
+}
+
+// Real time, as the first opening: a paused game still offers the rest.
+void LevelCompletedPanel::OnDisable() {
+    if (waitingLevels.empty() || gameObject().isDestroyed()) return;
+    Tweens::DelayedCall(
+        kNextLevelSeconds, [this] { OpenNextWaiting(); }, true)
+        .SetTarget(this);
+}
+
+void LevelCompletedPanel::OpenNextWaiting() {
+    if (gameObject().activeSelf() || waitingLevels.empty()) return;
+    currentLevel = waitingLevels.front();
+    waitingLevels.pop_front();
+    gameObject().SetActive(true);
 }
 
 void LevelCompletedPanel::Collect() {

@@ -88,16 +88,16 @@ void LevelManager::LevelUp() {
     if (GiftController* gifts = giftController.Get()) gifts->CheckStatus();
 }
 
-// Real time, so a paused game still shows the reward; each call carries its own level.
+// Real time, so a paused game still shows the reward; each call carries its own level, and one that finds the
+// panel open for an earlier level waits its turn there rather than losing its reward.
 void LevelManager::ScheduleLevelCompletedPanel(std::int32_t completedLevel) {
     Tweens::DelayedCall(
         kPanelDelaySeconds,
         [completedLevel] {
             UIManager* ui = UIManager::Instance();
-            LevelCompletedPanel* panel = ui ? ui->panel_levelCompleted.Get() : nullptr;
-            if (!panel) return;
-            panel->currentLevel = completedLevel;
-            panel->gameObject().SetActive(true);
+            if (LevelCompletedPanel* panel = ui ? ui->panel_levelCompleted.Get() : nullptr) {
+                panel->OpenForLevel(completedLevel);
+            }
         },
         true)
         .SetTarget(this);

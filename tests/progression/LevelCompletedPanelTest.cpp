@@ -39,7 +39,8 @@ struct TwoLevelUpsCase {
 
 class TwoLevelUps : public LevelCompletedPanelTest, public testing::WithParamInterface<TwoLevelUpsCase> {};
 
-// Level-ups at 0 s and 1 s: the openings come at 3 s and 4 s, each with its own level.
+// Level-ups at 0 s and 1 s: the openings come at 3 s and 4 s, each with its own level; one that finds the panel
+// open leaves it as it is and waits its turn.
 TEST_P(TwoLevelUps, EachOpeningCarriesItsOwnLevelAndAnOpenPanelKeepsItsAmount) {
     const TwoLevelUpsCase& c = GetParam();
     levels->AddLevelPoints(100);
@@ -57,8 +58,52 @@ TEST_P(TwoLevelUps, EachOpeningCarriesItsOwnLevelAndAnOpenPanelKeepsItsAmount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Openings, TwoLevelUps,
-                         testing::Values(TwoLevelUpsCase{"StillOpen", false, 50, 2},
+                         testing::Values(TwoLevelUpsCase{"StillOpen", false, 50, 1},
                                          TwoLevelUpsCase{"ClosedInBetween", true, 60, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct QueuedLevelsCase {
+    const char* name;
+    std::vector<bool> collect;  ///< per panel in turn: Collect, or Close without paying
+    int paid;
+};
+
+class QueuedLevels : public LevelCompletedPanelTest, public testing::WithParamInterface<QueuedLevelsCase> {};
+
+// Three level-ups in a fifth of a second, before the first panel opens: each level's panel comes once, in order,
+// a moment after the one before it closes, and pays its own reward.
+TEST_P(QueuedLevels, EveryLevelReachedOffersItsOwnRewardOnceInOrder) {
+    backend->currentLevelData = {{1, 50, 100}, {2, 60, 250}, {3, 70, 450}, {4, 80, 700}};
+    for (const int points : {100, 150, 200}) {
+        levels->AddLevelPoints(points);
+        Run(0.1f);
+    }
+    ASSERT_EQ(levels->currentLevel, 4);
+    const int before = Wallet();
+    Run(3.0f);
+    std::vector<int> offered;
+    for (const bool collect : GetParam().collect) {
+        ASSERT_TRUE(PanelOpen()) << "panel " << offered.size() + 1;
+        offered.push_back(panel->currentLevel);
+        EXPECT_EQ(panel->amount, 40 + 10 * panel->currentLevel);
+        if (collect) {
+            panel->Collect();
+        } else {
+            panel->Close();
+        }
+        EXPECT_FALSE(PanelOpen());
+        Run(LevelCompletedPanel::kNextLevelSeconds + 0.05f);
+    }
+    EXPECT_EQ(offered, (std::vector<int>{1, 2, 3}));
+    Run(5.0f);
+    EXPECT_FALSE(PanelOpen()) << "nothing offered twice";
+    EXPECT_EQ(Wallet(), before + GetParam().paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewards, QueuedLevels,
+                         testing::Values(QueuedLevelsCase{"AllCollected", {true, true, true}, 180},
+                                         QueuedLevelsCase{"SecondClosed", {true, false, true}, 120},
+                                         QueuedLevelsCase{"AllClosed", {false, false, false}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelCompletedPanelTest, CollectPaysTheLevelsRewardWithAToastAndCloses) {
