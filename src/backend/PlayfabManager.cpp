@@ -88,7 +88,7 @@ void PlayfabManager::GetTitleData() {
 }
 
 void PlayfabManager::OnTitleDataReceived(const GetTitleDataResult& result) {
-    TitleDataApplier::Apply(*this, &result.Data, [this] { CheckVersion(); });
+    TitleDataApplier::Apply(*this, result.Data ? &*result.Data : nullptr, [this] { CheckVersion(); });
 }
 
 void PlayfabManager::CheckVersion() {

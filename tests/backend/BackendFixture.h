@@ -50,6 +50,12 @@ protected:
     static GetUserInventoryResult Inventory(std::int32_t coins, std::int32_t gems, std::int32_t level) {
         return GetUserInventoryResult{{{"CN", coins}, {"BL", gems}, {"LV", level}}};
     }
+    /// A title-data reply carrying `entries` (none: an empty map, which is not the same as no map).
+    static GetTitleDataResult TitleData(std::map<std::string, std::string> entries = {}) {
+        GetTitleDataResult reply;
+        reply.Data = std::move(entries);
+        return reply;
+    }
     static LoginResult LoginWithCountry(const char* country) {
         LoginResult login;
         login.PlayFabId = "A1B2C3D4E5F60718";
@@ -72,7 +78,7 @@ protected:
     /// Logs in and answers the start-up requests: title data (empty), currencies, level.
     void LogIn(std::int32_t coins, std::int32_t gems, std::int32_t level) {
         Answer("LoginWithCustomID", LoginWithCountry("US"));
-        Answer("GetTitleData", GetTitleDataResult{});
+        Answer("GetTitleData", TitleData());
         Answer("GetUserInventory", Inventory(coins, gems, level));
         Answer("GetUserInventory", Inventory(coins, gems, level));
     }

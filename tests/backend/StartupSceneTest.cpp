@@ -35,7 +35,7 @@ protected:
     }
     void AnswerAllButTheLevel() {
         Answer("LoginWithCustomID", LoginWithCountry("US"));
-        Answer("GetTitleData", GetTitleDataResult{});
+        Answer("GetTitleData", TitleData());
         Answer("GetUserInventory", Inventory(120, 6, 4));
     }
     GameObject* Find(const char* name) { return engine.scene().Find(name); }
@@ -122,8 +122,8 @@ TEST_F(StartupSceneTest, TheVersionCheckOpensThePromptForAnyOtherVersion) {
         OpenStartup();
         Manager().titleGameVersion = c.sceneValue;
         Answer("LoginWithCustomID", LoginWithCountry("US"));
-        GetTitleDataResult titleData;
-        if (c.titleVersion) titleData.Data["GameVersionChecker"] = *c.titleVersion;
+        GetTitleDataResult titleData = TitleData();
+        if (c.titleVersion) (*titleData.Data)["GameVersionChecker"] = *c.titleVersion;
         Answer("GetTitleData", titleData);
         Run(0.5f);
         VersionChecker* checker = VersionChecker::Instance();

@@ -114,7 +114,8 @@ template <>
 GetTitleDataResult ReadData<GetTitleDataResult>(const json& data) {
     GetTitleDataResult result;
     if (const json* entries = Member(data, "Data")) {
-        for (const auto& [key, text] : entries->items()) result.Data.emplace(key, text.get<std::string>());
+        auto& map = result.Data.emplace();
+        for (const auto& [key, text] : entries->items()) map.emplace(key, text.get<std::string>());
     }
     return result;
 }

@@ -73,7 +73,9 @@ struct GetTitleDataRequest {
 };
 
 struct GetTitleDataResult {
-    std::map<std::string, std::string> Data;  ///< key to text; requested keys that do not exist are left out
+    /// Key to text; requested keys that do not exist are left out. Absent when the reply carries no map at all,
+    /// which is not the same as an empty one.
+    std::optional<std::map<std::string, std::string>> Data;
 };
 
 struct GetUserInventoryRequest {};

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,56 +15,11 @@
 
 #include "platform/device/MainThreadQueue.h"
 #include "platform/playfab/PlayfabHttpClient.h"
+#include "support/PlayfabLoopbackServer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-/// A scriptable HTTP server on a free loopback port.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-        server.Post(R"(/Client/(\w+))", [this, handler](const httplib::Request& request, httplib::Response& response) {
-            {
-                const std::lock_guard lock(mutex);
-                lastPath = request.path;
-                lastTicket = request.has_header("X-Authorization")
-                                 ? std::optional<std::string>(request.get_header_value("X-Authorization"))
-                                 : std::nullopt;
-            }
-            handler(request, response);
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
-    }
-    ~LoopbackServer() {
-        server.stop();
-        thread.join();
-    }
-
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port); }
-    std::optional<std::string> ticket() {
-        const std::lock_guard lock(mutex);
-        return lastTicket;
-    }
-    std::string path() {
-        const std::lock_guard lock(mutex);
-        return lastPath;
-    }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-    std::mutex mutex;
-    std::string lastPath;
-    std::optional<std::string> lastTicket;
-};
-
-void Reply(httplib::Response& response, const std::string& data) {
-    response.set_content(R"({"code":200,"status":"OK","data":)" + data + "}", "application/json");
-}
 
 /// Drains the queue until `done` holds or the time is up.
 bool PumpUntil(MainThreadQueue& queue, const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
@@ -108,11 +62,12 @@ void AskInventory(PlayfabClient& client, Outcome& outcome) {
 }
 
 TEST(PlayfabHttpClientTest, LoginHoldsTheTicketAndSendsItWithLaterCalls) {
-    LoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
+    PlayfabLoopbackServer server([](const httplib::Request& request, httplib::Response& response) {
         if (request.path == "/Client/LoginWithCustomID") {
-            Reply(response, R"({"PlayFabId":"P1","SessionTicket":"secret-ticket","NewlyCreated":true})");
+            PlayfabLoopbackServer::Reply(response,
+                                         R"({"PlayFabId":"P1","SessionTicket":"secret-ticket","NewlyCreated":true})");
         } else {
-            Reply(response, R"({"Inventory":[],"VirtualCurrency":{"CN":7,"BL":5,"LV":1}})");
+            PlayfabLoopbackServer::Reply(response, R"({"Inventory":[],"VirtualCurrency":{"CN":7,"BL":5,"LV":1}})");
         }
     });
     MainThreadQueue queue;
@@ -140,8 +95,8 @@ TEST(PlayfabHttpClientTest, LoginHoldsTheTicketAndSendsItWithLaterCalls) {
 }
 
 TEST(PlayfabHttpClientTest, RepliesArriveOnlyThroughTheMainThreadQueue) {
-    LoopbackServer server([](const httplib::Request&, httplib::Response& response) {
-        Reply(response, R"({"VirtualCurrency":{"CN":1}})");
+    PlayfabLoopbackServer server([](const httplib::Request&, httplib::Response& response) {
+        PlayfabLoopbackServer::Reply(response, R"({"VirtualCurrency":{"CN":1}})");
     });
     MainThreadQueue queue;
     PlayfabHttpClient client(SettingsFor(server.address()));
@@ -176,11 +131,12 @@ TEST(PlayfabHttpClientTest, FailuresBecomeErrorsWithAMessage) {
          }, PlayFabErrorCode::NotAuthenticated},
         {"a reply slower than the timeout", [](httplib::Response& r) {
              std::this_thread::sleep_for(800ms);
-             Reply(r, R"({"VirtualCurrency":{"CN":1}})");
+             PlayfabLoopbackServer::Reply(r, R"({"VirtualCurrency":{"CN":1}})");
          }, PlayFabErrorCode::ConnectionError},
     };
     for (const Case& c : cases) {
-        LoopbackServer server([&c](const httplib::Request&, httplib::Response& response) { c.answer(response); });
+        PlayfabLoopbackServer server(
+            [&c](const httplib::Request&, httplib::Response& response) { c.answer(response); });
         MainThreadQueue queue;
         PlayfabHttpClient client(SettingsFor(server.address(), 300ms));
         Outcome outcome;
@@ -207,7 +163,8 @@ TEST(PlayfabHttpClientTest, NobodyListeningIsAConnectionError) {
 
 TEST(PlayfabHttpClientTest, AnHttpsCallToAPeerWithoutTlsFails) {
     // The TLS handshake fails against a plain-HTTP peer: the call must end in an error, never in a success.
-    LoopbackServer server([](const httplib::Request&, httplib::Response& response) { Reply(response, "{}"); });
+    PlayfabLoopbackServer server(
+        [](const httplib::Request&, httplib::Response& response) { PlayfabLoopbackServer::Reply(response, "{}"); });
     MainThreadQueue queue;
     const std::string https = "https" + server.address().substr(4);
     PlayfabHttpClient client(SettingsFor(https));
@@ -218,9 +175,9 @@ TEST(PlayfabHttpClientTest, AnHttpsCallToAPeerWithoutTlsFails) {
 }
 
 TEST(PlayfabHttpClientTest, ACallOpenWhenTheClientGoesNeverCallsBack) {
-    LoopbackServer server([](const httplib::Request&, httplib::Response& response) {
+    PlayfabLoopbackServer server([](const httplib::Request&, httplib::Response& response) {
         std::this_thread::sleep_for(100ms);
-        Reply(response, R"({"VirtualCurrency":{}})");
+        PlayfabLoopbackServer::Reply(response, R"({"VirtualCurrency":{}})");
     });
     MainThreadQueue queue;
     Outcome outcome;
