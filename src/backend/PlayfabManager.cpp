@@ -15,6 +15,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/device/DeviceId.h"
 #include "platform/playfab/PlayfabClient.h"
 #include "platform/storage/Preferences.h"
@@ -44,7 +45,21 @@ std::int32_t FitAmount(std::int64_t amount) {
 
 void PlayfabManager::Awake() { RegisterInstance(this); }
 
-void PlayfabManager::Start() { Login(); }
+void PlayfabManager::Start() {
+    WaitForStartupReply();
+    Login();
+}
+
+// A reply that never comes (a service that accepts the request and goes quiet) must not hold the loading screen
+// for ever: past the limit the start-up counts as failed and offers to try again.
+void PlayfabManager::Update() {
+    if (startupFailed || StartupDataIn()) return;
+    if (Time::realtimeSinceStartup() - startupWaitingSince <= kStartupReplySeconds) return;
+    Log::Error("(Playfab) start-up: no reply within {} s", kStartupReplySeconds);
+    startupFailed = true;
+}
+
+void PlayfabManager::WaitForStartupReply() { startupWaitingSince = Time::realtimeSinceStartup(); }
 
 bool PlayfabManager::IsLoggedIn() {
     const PlayfabClient* client = PlayfabClient::Current();
@@ -61,6 +76,7 @@ void PlayfabManager::RecordAccount(bool newlyCreated) {
 
 void PlayfabManager::Init() {
     playerId = DeviceId::Get();
+    WaitForStartupReply();
     GetTitleData();
     GetVirtualCurrencies();
     GetLevel();
@@ -70,6 +86,7 @@ void PlayfabManager::RetryStartup() {
     startupFailed = false;
     currenciesRetrieved = false;
     levelRetrieved = false;
+    WaitForStartupReply();
     Login();
 }
 
@@ -103,7 +120,7 @@ void PlayfabManager::CheckVersion() {
 
 void PlayfabManager::ReadInventory(void (PlayfabManager::*handler)(const GetUserInventoryResult&,
                                                                    const PendingTransfers::ReadMark&),
-                                   bool neededForStartup) {
+                                   bool PlayfabManager::*startupHas) {
     PlayfabClient* client = PlayfabClient::Current();
     if (!client) return;
     const Handle<PlayfabManager> self(this);
@@ -112,23 +129,34 @@ void PlayfabManager::ReadInventory(void (PlayfabManager::*handler)(const GetUser
         [self, handler, mark = pending.MarkRead()](const GetUserInventoryResult& result) {
             if (PlayfabManager* manager = self.Get()) (manager->*handler)(result, mark);
         },
-        [self, neededForStartup](const PlayFabError& error) {
+        [self, startupHas](const PlayFabError& error) {
             PlayfabManager* manager = self.Get();
             if (!manager) return;
             manager->OnError(error);
-            if (neededForStartup && !manager->levelRetrieved) manager->startupFailed = true;
+            // Whichever reply came first: the start-up waits for both reads.
+            if (!(manager->*startupHas)) manager->startupFailed = true;
         });
 }
 
-void PlayfabManager::GetVirtualCurrencies() { ReadInventory(&PlayfabManager::OnGetUserInventorySuccess, true); }
+void PlayfabManager::GetVirtualCurrencies() {
+    ReadInventory(&PlayfabManager::OnGetUserInventorySuccess, &PlayfabManager::currenciesRetrieved);
+}
 
-void PlayfabManager::GetLevel() { ReadInventory(&PlayfabManager::OnGetUserInventorySuccessLevel, true); }
+void PlayfabManager::GetLevel() {
+    ReadInventory(&PlayfabManager::OnGetUserInventorySuccessLevel, &PlayfabManager::levelRetrieved);
+}
 
 void PlayfabManager::OnGetUserInventorySuccess(const GetUserInventoryResult& result,
                                                const PendingTransfers::ReadMark& mark) {
     const std::int32_t* coins = Balance(result, kCoins);
     const std::int32_t* gems = Balance(result, kGems);
-    if (!coins || !gems) return;
+    if (!coins || !gems) {
+        // Half a reply is not trusted; it still answers the start-up, which would otherwise wait for ever.
+        Log::Warn("(Playfab) balances reply without {}: the balances stay as they were",
+                  coins ? kGems : (gems ? kCoins : kCoins + " and " + kGems));
+        OnStartupReadAnswered(currenciesRetrieved);
+        return;
+    }
     // A balance read while a change of it was on its way may lack that change; the next refresh brings it.
     if (pending.Unchanged(mark, kCoins)) {
         playerCoins = *coins;
@@ -146,7 +174,11 @@ void PlayfabManager::OnGetUserInventorySuccess(const GetUserInventoryResult& res
 void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult& result,
                                                     const PendingTransfers::ReadMark& mark) {
     const std::int32_t* level = Balance(result, kLevel);
-    if (!level) return;
+    if (!level) {
+        Log::Warn("(Playfab) level reply without {}: the level stays as it was", kLevel);
+        OnStartupReadAnswered(levelRetrieved);
+        return;
+    }
     if (pending.Unchanged(mark, kLevel)) {
         playerLevel = *level;
         Confirm(kLevel, playerLevel);
@@ -165,6 +197,12 @@ void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult
         }
     }
     Log::Info("<color=$FFFFFF>(Playfab) Succesfully Retrieved Level!</color>");
+}
+
+void PlayfabManager::OnStartupReadAnswered(bool& retrieved) {
+    if (retrieved) return;
+    retrieved = true;
+    OpenDataGateWhenReady();
 }
 
 // The game scene copies the coins and gems when it starts, so it waits for them as well as for the level.

@@ -50,7 +50,12 @@ public:
     void OnSuccessTransfer();
     void OnSuccessTransferLevel();
 
-    /// The login, the currencies or the level could not be had at start-up, so the game scene cannot open yet.
+    /// Real seconds the start-up waits for each reply it needs (the login's, then the balances' and the level's)
+    /// before it gives up on it and offers to try again.
+    static constexpr double kStartupReplySeconds = 15.0;
+
+    /// The login, the currencies or the level could not be had at start-up (an error, or no reply within
+    /// kStartupReplySeconds), so the game scene cannot open yet.
     bool StartupFailed() const { return startupFailed; }
     /// Logs in again and asks again for everything the start-up needs.
     void RetryStartup();
@@ -71,6 +76,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void SetPlayerCountry(std::string countryCode) override;
     void OnLoginFailed() override { startupFailed = true; }
     void RecordAccount(bool newlyCreated) override;
@@ -82,10 +88,15 @@ private:
     static bool IsLoggedIn();
     /// Sends one add or subtract of `amount` (positive) on `code` and keeps it in `pending` until it ends.
     void Transfer(const std::string& code, std::int32_t amount, Direction direction, TransferDone done);
-    /// Starts an inventory read whose reply goes to `handler` with the read's mark.
+    /// Starts an inventory read whose reply goes to `handler` with the read's mark. Until `startupHas` is set (by
+    /// the first reply), the start-up waits for this read, so its failure is the start-up's.
     void ReadInventory(void (PlayfabManager::*handler)(const GetUserInventoryResult&,
                                                        const PendingTransfers::ReadMark&),
-                       bool neededForStartup);
+                       bool PlayfabManager::*startupHas);
+    /// The start-up's data is in: the game scene may open.
+    bool StartupDataIn() const { return levelRetrieved && currenciesRetrieved; }
+    /// The start-up sends a request it waits for: the limit counts from now.
+    void WaitForStartupReply();
     /// After a lost change: reads every balance while nothing is in flight and sends what differs.
     void CompareBalancesAgain();
     void OnBalancesReadAgain(const GetUserInventoryResult& result, const PendingTransfers::ReadMark& mark);
@@ -94,6 +105,8 @@ private:
     /// A read with nothing of `code` on its way found `balance`: the record follows (once it is kept).
     void Confirm(const std::string& code, std::int32_t balance);
     void OpenDataGateWhenReady();
+    /// A read the start-up waits for has answered without its balance: `retrieved` is set all the same.
+    void OnStartupReadAnswered(bool& retrieved);
 
     PendingTransfers pending;
     /// The device's record of the backend, followed from the game scene's start on.
@@ -107,5 +120,6 @@ private:
     bool currenciesRetrieved = false;
     bool levelRetrieved = false;
     bool startupFailed = false;
+    double startupWaitingSince = 0.0;  // real time
     bool compareReadOpen = false;
 };

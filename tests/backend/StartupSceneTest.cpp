@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,118 @@ TEST_F(StartupSceneTest, AFailedLevelRequestOffersARetryThatAsksForEverythingAga
     EXPECT_EQ(gameSceneBuilds, 1);
     EXPECT_EQ(Manager().playerCoins, 120);
     EXPECT_THAT(Transfers(), testing::IsEmpty());
+}
+
+// The balances and the level are read side by side and may answer in either order; the start-up waits for both,
+// so a failure of either, before or after the other's reply, is the start-up's and offers the retry.
+struct ReadFailureCase {
+    const char* name;
+    bool levelAnswersFirst;
+    bool failTheLevel;
+};
+
+class ReadFailures : public StartupSceneTest, public testing::WithParamInterface<ReadFailureCase> {
+protected:
+    /// The open balances read is the older of the two inventory reads, the level read the newer.
+    std::size_t OpenRead(bool level) const {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < client.calls().size(); ++i) {
+            const ScriptedPlayfabClient::Call& call = client.calls()[i];
+            if (call.name == "GetUserInventory" && !call.answered) open.push_back(i);
+        }
+        EXPECT_EQ(open.size(), 2u);
+        return level ? open.back() : open.front();
+    }
+};
+
+TEST_P(ReadFailures, ShowTheRetryWhicheverReplyCameFirst) {
+    const ReadFailureCase& c = GetParam();
+    OpenStartup();
+    Answer("LoginWithCustomID", LoginWithCountry("US"));
+    Answer("GetTitleData", TitleData());
+    const std::size_t levelRead = OpenRead(true);
+    const std::size_t balancesRead = OpenRead(false);
+    const PlayFabError error{400, "BadRequest", "ServiceUnavailable", 1123, "Service unavailable", {}};
+    const std::size_t first = c.levelAnswersFirst ? levelRead : balancesRead;
+    const std::size_t second = c.levelAnswersFirst ? balancesRead : levelRead;
+    const bool firstFails = (first == levelRead) == c.failTheLevel;
+    if (firstFails) {
+        client.Fail(first, error);
+    } else {
+        client.Succeed(first, Inventory(120, 6, 4));
+    }
+    if (firstFails) {
+        client.Succeed(second, Inventory(120, 6, 4));
+    } else {
+        client.Fail(second, error);
+    }
+    Run(3.5f);
+    EXPECT_EQ(gameSceneBuilds, 0);
+    EXPECT_TRUE(Manager().StartupFailed());
+    EXPECT_TRUE(Find("StartupFailure")->activeSelf()) << "not a full bar with no word";
+
+    Click("RetryLoginButton");
+    AnswerAllButTheLevel();
+    Answer("GetUserInventory", Inventory(120, 6, 4));
+    Run(0.5f);
+    EXPECT_EQ(gameSceneBuilds, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ReadFailures,
+                         testing::Values(ReadFailureCase{"BalancesFailAfterTheLevel", true, false},
+                                         ReadFailureCase{"BalancesFailBeforeTheLevel", false, false},
+                                         ReadFailureCase{"LevelFailsAfterTheBalances", false, true},
+                                         ReadFailureCase{"LevelFailsBeforeTheBalances", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SilenceCase {
+    const char* name;
+    int repliesGiven;  ///< of the login, the title data and the balances, in that order
+};
+
+class SilentService : public StartupSceneTest, public testing::WithParamInterface<SilenceCase> {};
+
+// A service that takes a request and never answers: past the limit the start-up offers the retry.
+TEST_P(SilentService, OffersTheRetryOnceAReplyIsOverdue) {
+    OpenStartup();
+    const char* const replies[] = {"LoginWithCustomID", "GetTitleData", "GetUserInventory"};
+    for (int i = 0; i < GetParam().repliesGiven; ++i) {
+        if (i == 0) Answer(replies[i], LoginWithCountry("US"));
+        if (i == 1) Answer(replies[i], TitleData());
+        if (i == 2) Answer(replies[i], Inventory(120, 6, 4));
+    }
+    Run(static_cast<float>(PlayfabManager::kStartupReplySeconds) - 0.5f);
+    EXPECT_FALSE(Find("StartupFailure")->activeSelf()) << "still within the limit";
+    Run(1.0f);
+    EXPECT_TRUE(Manager().StartupFailed());
+    EXPECT_TRUE(Find("StartupFailure")->activeSelf());
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "(Playfab) start-up: no reply within 15 s"));
+    EXPECT_EQ(gameSceneBuilds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SilentService,
+                         testing::Values(SilenceCase{"NoLogin", 0}, SilenceCase{"NoBalancesNorLevel", 2},
+                                         SilenceCase{"NoLevel", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A balances reply that leaves a code out sets no balance, but it is an answer: the game scene still opens.
+TEST_F(StartupSceneTest, ABalancesReplyWithoutItsCodesDoesNotHoldTheGameScene) {
+    for (const GetUserInventoryResult& reply : {GetUserInventoryResult{}, GetUserInventoryResult{{{"CN", 40}}}}) {
+        SCOPED_TRACE(reply.VirtualCurrency.size());
+        gameSceneBuilds = 0;
+        OpenStartup();
+        Answer("LoginWithCustomID", LoginWithCountry("US"));
+        Answer("GetTitleData", TitleData());
+        Answer("GetUserInventory", reply);
+        Answer("GetUserInventory", Inventory(120, 6, 4));
+        Run(3.5f);
+        EXPECT_EQ(gameSceneBuilds, 1);
+        EXPECT_FALSE(Manager().StartupFailed());
+        EXPECT_EQ(Manager().playerCoins, 0) << "half a reply sets nothing";
+        EXPECT_EQ(Manager().playerLevel, 4);
+        Destroy(&Manager().gameObject());  // the next reply is a new run
+        Frame();
+    }
 }
 
 TEST_F(StartupSceneTest, LoaderFillsAfterASecondThenOpensTheGame) {
