@@ -86,6 +86,7 @@ void PlayfabManager::RetryStartup() {
     startupFailed = false;
     currenciesRetrieved = false;
     levelRetrieved = false;
+    startupBalanceUnread = false;
     WaitForStartupReply();
     Login();
 }
@@ -202,6 +203,7 @@ void PlayfabManager::OnGetUserInventorySuccessLevel(const GetUserInventoryResult
 void PlayfabManager::OnStartupReadAnswered(bool& retrieved) {
     if (retrieved) return;
     retrieved = true;
+    startupBalanceUnread = true;
     OpenDataGateWhenReady();
 }
 
@@ -369,6 +371,17 @@ void PlayfabManager::Confirm(const std::string& code, std::int32_t balance) {
 // Applies the rule of StorePrecedence with the balances the start-up read and the record the last run left.
 std::optional<PlayerBalances> PlayfabManager::TakeStartBalances(const std::optional<PlayerBalances>& device) {
     if (followingLedger || !IsLoggedIn()) return device;
+    if (startupBalanceUnread) {
+        // Nothing read to weigh against the device's store, which knows every change it made: it stands, and the
+        // sync sends only what play changes from here.
+        if (device) {
+            playerCoins = device->coins;
+            playerBills = device->gems;
+            playerLevel = device->level;
+        }
+        Log::Warn("balances at start: the backend's reply left them out, the device's stand");
+        return device;
+    }
     followingLedger = true;
     ledger.Load();
     const PlayerBalances backend{playerCoins, playerBills, playerLevel};

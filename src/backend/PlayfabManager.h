@@ -105,7 +105,8 @@ private:
     /// A read with nothing of `code` on its way found `balance`: the record follows (once it is kept).
     void Confirm(const std::string& code, std::int32_t balance);
     void OpenDataGateWhenReady();
-    /// A read the start-up waits for has answered without its balance: `retrieved` is set all the same.
+    /// A read the start-up waits for has answered without its balance: `retrieved` is set all the same, and the
+    /// start takes the device's balances.
     void OnStartupReadAnswered(bool& retrieved);
 
     PendingTransfers pending;
@@ -120,6 +121,7 @@ private:
     bool currenciesRetrieved = false;
     bool levelRetrieved = false;
     bool startupFailed = false;
+    bool startupBalanceUnread = false;  // a start-up reply came without its balance
     double startupWaitingSince = 0.0;  // real time
     bool compareReadOpen = false;
 };
