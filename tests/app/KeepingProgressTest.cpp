@@ -160,7 +160,7 @@ protected:
             std::vector<std::string>{LB_BACKEND, "--port", "0", "--data-dir", backendDir.string()},
             std::vector<std::string>{}, folder / "backend.out", folder / "backend.err");
         std::smatch port;
-        const std::regex listening(R"(port (\d+))");
+        const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
         for (int wait = 0; wait < 500 && backend->Running(); ++wait) {
             const std::string said = backend->Output();
             if (std::regex_search(said, port, listening)) break;
