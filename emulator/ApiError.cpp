@@ -41,6 +41,21 @@ ApiError ApiError::NoSuchCall(const std::string& call) {
     return {404, "NotFound", "InvalidRequest", 1071, "No such call: " + call, {}};
 }
 
+ApiError ApiError::Refused(int httpCode, const std::string& message) {
+    switch (httpCode) {
+        case 413:
+            return {413, "PayloadTooLarge", "InvalidRequest", 1071, message, {}};
+        case 431:
+            return {431, "RequestHeaderFieldsTooLarge", "InvalidRequest", 1071, message, {}};
+        case 501:
+            return {501, "NotImplemented", "InvalidRequest", 1071, message, {}};
+        case 503:
+            return {503, "ServiceUnavailable", "ServiceUnavailable", 1123, message, {}};
+        default:
+            return {400, "BadRequest", "InvalidRequest", 1071, message, {}};
+    }
+}
+
 nlohmann::json SuccessEnvelope(nlohmann::json data) {
     return {{"code", 200}, {"status", "OK"}, {"data", std::move(data)}};
 }

@@ -25,6 +25,8 @@ struct ApiError {
     static ApiError ServiceUnavailable(const std::string& message);
     static ApiError InternalServerError(const std::string& message);
     static ApiError NoSuchCall(const std::string& call);
+    /// A request refused before any call saw it: too large, not HTTP the service takes, or one connection too many.
+    static ApiError Refused(int httpCode, const std::string& message);
 };
 
 /// The success envelope around a call's result.

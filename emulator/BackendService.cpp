@@ -1,23 +1,23 @@
 #include "emulator/BackendService.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <arpa/inet.h>
 
+#include <condition_variable>
 #include <limits>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "emulator/ApiError.h"
+#include "emulator/HttpFront.h"
 #include "emulator/PlayerStore.h"
 #include "emulator/SessionRegistry.h"
 #include "emulator/TitleDataFile.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/storage/FolderLock.h"
 
 namespace {
 
@@ -78,33 +78,62 @@ T Stored(Result<T> result) {
     return std::move(result).value();
 }
 
-void SetListeningOptions(socket_t socket) {
-    const int on = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    // Without it a keep-alive client waits for the delayed ACK on every reply (accepted sockets inherit it).
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+/// Only this machine can reach the address: 127.0.0.0/8, ::1 or the name localhost.
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+HttpFront::Settings FrontSettings(const BackendConfig& config) {
+    HttpFront::Settings front;
+    front.host = config.bindAddress;
+    front.port = config.port;
+    front.workers = config.workerThreads;
+    front.maxConnections = config.maxConnections;
+    front.idleTimeout = config.idleTimeout;
+    front.requestTimeout = config.requestTimeout;
+    front.limits.maxBodyBytes = kMaxRequestBytes;
+    return front;
+}
+
+std::string RefusalBody(int status, std::string_view reason) {
+    return ApiError::Refused(status, std::string(reason)).ToJson().dump();
 }
 
 }  // namespace
 
 struct BackendService::Impl {
     BackendConfig config;
+    std::unique_ptr<FolderLock> folderLock;  ///< null for a service that keeps its players in memory
     std::unique_ptr<PlayerStore> store;
     SessionRegistry sessions;
     TitleDataFile::Entries titleData;
     FaultInjector faults;
-    httplib::Server server;
-    std::thread listener;
-    int port = 0;
-    socket_t listening = INVALID_SOCKET;
+    HttpFront front;
     std::once_flag stopped;
+    // Calls waiting out an injected latency wake when the service stops.
+    std::mutex stoppingMutex;
+    std::condition_variable stoppingWake;
+    bool stopping = false;
 
-    Impl(BackendConfig config, std::unique_ptr<PlayerStore> store, TitleDataFile::Entries titleData)
+    Impl(BackendConfig config, std::unique_ptr<FolderLock> folderLock, std::unique_ptr<PlayerStore> store,
+         TitleDataFile::Entries titleData)
         : config(std::move(config)),
+          folderLock(std::move(folderLock)),
           store(std::move(store)),
           sessions(this->config.ticketLifetime),
           titleData(std::move(titleData)),
-          faults(this->config.faults) {}
+          faults(this->config.faults),
+          front(FrontSettings(this->config), RefusalBody) {}
+
+    /// Waits `delay`, or less when the service stops; false when it stopped.
+    bool Delay(std::chrono::milliseconds delay) {
+        std::unique_lock lock(stoppingMutex);
+        return !stoppingWake.wait_for(lock, delay, [this] { return stopping; });
+    }
 
     std::string PlayerOf(const httplib::Request& request) {
         const std::string ticket = request.get_header_value("X-Authorization");
@@ -190,13 +219,16 @@ struct BackendService::Impl {
 
     json Dispatch(const std::string& call, const httplib::Request& request) {
         const FaultInjector::Decision fault = faults.Decide(call);
-        if (fault.delay.count() > 0) std::this_thread::sleep_for(fault.delay);
+        if (fault.delay.count() > 0 && !Delay(fault.delay)) {
+            throw Refusal{ApiError::ServiceUnavailable("The service is stopping.")};
+        }
         if (fault.fail) throw Refusal{ApiError::ServiceUnavailable("Injected failure: the service is unavailable.")};
 
-        const json body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
-        if (body.is_discarded() || !body.is_object()) {
-            throw Refusal{ApiError::InvalidParams("Request", "The request body is not a JSON object.")};
+        const Result<json> parsed = request.body.empty() ? Result<json>(json::object()) : JsonText::Parse(request.body);
+        if (!parsed || !parsed->is_object()) {
+            throw Refusal{ApiError::InvalidParams("Request", "The request body is not one JSON object.")};
         }
+        const json& body = *parsed;
         if (call == "LoginWithCustomID") return Login(body);
         if (call == "GetTitleData") {
             PlayerOf(request);  // title data is for logged-in players only
@@ -224,17 +256,11 @@ struct BackendService::Impl {
     }
 
     void Route() {
-        server.set_socket_options([this](socket_t socket) {
-            SetListeningOptions(socket);
-            listening = socket;
-        });
-        server.set_payload_max_length(kMaxRequestBytes);
-        server.set_keep_alive_max_count(std::numeric_limits<int>::max() / 2);
-        const int threads = std::max(1, config.workerThreads);
-        server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-        server.Post(R"(/Client/([A-Za-z0-9]+))",
+        httplib::Server& routes = front.routes();
+        routes.set_payload_max_length(kMaxRequestBytes);
+        routes.Post(R"(/Client/([A-Za-z0-9]+))",
                     [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
-        server.Get("/health", [this](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/health", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(json{{"status", "ok"}, {"titleId", config.titleId}}.dump(), "application/json");
         });
     }
@@ -244,30 +270,29 @@ Result<std::unique_ptr<BackendService>> BackendService::Start(BackendConfig conf
     Result<TitleDataFile::Entries> titleData = TitleDataFile::Load(config.titleDataFile);
     if (!titleData) return titleData.error();
     std::filesystem::path databaseFile;
+    std::unique_ptr<FolderLock> folderLock;
     if (!config.dataDir.empty()) {
         std::error_code failure;
         std::filesystem::create_directories(config.dataDir, failure);
         if (failure) return Fail(2, fmt::format("cannot create {}: {}", config.dataDir.string(), failure.message()));
         databaseFile = config.dataDir / "backend.sqlite";
+        // A second service on the same database would answer from balances the first one has changed.
+        Result<std::unique_ptr<FolderLock>> locked = FolderLock::Acquire(config.dataDir / "backend.lock");
+        if (!locked) return Fail(kFolderInUse, locked.error().message);
+        folderLock = std::move(locked).value();
     }
     auto store = PlayerStore::Open(databaseFile, config.titleId, config.initialDeposits);
     if (!store) return Fail(2, fmt::format("cannot open the player database: {}", store.error().message));
 
-    auto impl = std::make_unique<Impl>(std::move(config), std::move(store).value(), std::move(titleData).value());
+    auto impl = std::make_unique<Impl>(std::move(config), std::move(folderLock), std::move(store).value(),
+                                       std::move(titleData).value());
     impl->Route();
+    if (const Status listening = impl->front.Listen(); !listening) return listening.error();
     const std::string& host = impl->config.bindAddress;
-    impl->port = impl->config.port == 0 ? impl->server.bind_to_any_port(host)
-                                        : (impl->server.bind_to_port(host, impl->config.port) ? impl->config.port : -1);
-    if (impl->port <= 0) {
-        return Fail(2, fmt::format("cannot listen on {}:{}", host, impl->config.port));
+    if (!IsLoopback(host)) {
+        Log::Warn("lanternbay-backend: listening on {}, which other machines can reach: they can log in as any player",
+                  host);
     }
-    // Debian's build listens with a backlog of 5, so a burst of clients connecting at once would be dropped and
-    // retried for seconds; listening again on the same socket only raises the backlog.
-    if (impl->listening != INVALID_SOCKET) ::listen(impl->listening, SOMAXCONN);
-    Impl* serving = impl.get();
-    impl->listener = std::thread([serving] { serving->server.listen_after_bind(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!impl->server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     return std::unique_ptr<BackendService>(new BackendService(std::move(impl)));
 }
 
@@ -277,20 +302,30 @@ BackendService::~BackendService() { Stop(); }
 
 void BackendService::Stop() {
     std::call_once(impl->stopped, [this] {
-        impl->server.stop();
-        impl->listener.join();
+        {
+            const std::lock_guard lock(impl->stoppingMutex);
+            impl->stopping = true;
+        }
+        impl->stoppingWake.notify_all();
+        impl->front.Stop();
         if (const Status folded = impl->store->Checkpoint(); !folded) {
             Log::Warn("lanternbay-backend: could not fold the database log: {}", folded.error().message);
         }
     });
 }
 
-int BackendService::port() const { return impl->port; }
+int BackendService::port() const { return impl->front.port(); }
 
 std::string BackendService::address() const {
     const std::string& host = impl->config.bindAddress;
-    const std::string reachable = host == "0.0.0.0" ? "127.0.0.1" : host;
-    return fmt::format("http://{}:{}", reachable, impl->port);
+    const std::string reachable = IsLoopback(host) ? host : "127.0.0.1";
+    return fmt::format("http://{}:{}", reachable.find(':') == std::string::npos ? reachable : "[" + reachable + "]",
+                       impl->front.port());
+}
+
+std::string BackendService::listeningOn() const {
+    const std::string& host = impl->config.bindAddress;
+    return fmt::format("{}:{}", host.find(':') == std::string::npos ? host : "[" + host + "]", impl->front.port());
 }
 
 FaultInjector& BackendService::faults() { return impl->faults; }

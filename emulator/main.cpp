@@ -24,13 +24,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lanternbay-backend: %s\n", service.error().message.c_str());
         return 1;
     }
-    if (config.bindAddress != "127.0.0.1" && config.bindAddress != "localhost" && config.bindAddress != "::1") {
-        std::fprintf(stderr, "lanternbay-backend: warning: listening on %s; other machines can log in as any player\n",
-                     config.bindAddress.c_str());
-    }
     if (config.dataDir.empty())
         std::fprintf(stderr, "lanternbay-backend: no --data-dir: players are kept in memory only\n");
-    std::printf("lanternbay-backend: listening on %s\n", (*service)->address().c_str());
+    std::printf("lanternbay-backend: listening on http://%s\n", (*service)->listeningOn().c_str());
     std::fflush(stdout);
 
     int received = 0;

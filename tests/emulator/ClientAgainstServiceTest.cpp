@@ -58,4 +58,37 @@ TEST(ClientAgainstServiceTest, LoginInventoryTransferAndRefusal) {
     EXPECT_EQ(unavailable->ErrorCode, PlayFabErrorCode::ServiceUnavailable);
 }
 
+class FewWorkers : public testing::TestWithParam<int> {};
+
+// A connection waiting for its next request holds no worker, so even one worker serves the game's start-up: the
+// title data, currency and level requests it sends back to back on connections of their own.
+TEST_P(FewWorkers, ServeTheGamesStartUpRequestsSentBackToBack) {
+    BackendConfig config;
+    config.titleId = "LBTEST";
+    config.workerThreads = GetParam();
+    auto started = BackendService::Start(config);
+    ASSERT_TRUE(started) << started.error().message;
+    MainThreadQueue queue;
+    PlayfabHttpClient client(PlayfabSettings{(*started)->address(), "LBTEST", 2000ms});
+    std::optional<LoginResult> login;
+    client.LoginWithCustomID({"device-1", true, std::nullopt}, [&](const LoginResult& r) { login = r; }, {});
+    ASSERT_TRUE(PumpUntil(queue, [&] { return login.has_value(); }));
+    for (int round = 0; round < 3; ++round) {
+        int answered = 0;
+        int failed = 0;
+        const auto fail = [&](const PlayFabError&) { ++failed; };
+        client.GetTitleData(
+            {}, [&](const GetTitleDataResult&) { ++answered; }, fail);
+        client.GetUserInventory(
+            {}, [&](const GetUserInventoryResult&) { ++answered; }, fail);
+        client.AddUserVirtualCurrency(
+            {"LV", 1}, [&](const ModifyUserVirtualCurrencyResult&) { ++answered; }, fail);
+        ASSERT_TRUE(PumpUntil(queue, [&] { return answered + failed == 3; })) << "round " << round;
+        EXPECT_EQ(failed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, FewWorkers, testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "Workers"; });
+
 }  // namespace
