@@ -18,7 +18,8 @@ Result<std::unique_ptr<BackendConnection>> BackendConnection::Open(const Backend
         connection->service = std::move(*started);
         client.baseAddress = connection->service->address();
         if (connection->probe.empty()) connection->probe = client.baseAddress + "/health";
-        Log::Info("local backend serving on {}", client.baseAddress);
+        Log::Info("local backend listening on {}, reached at {}", connection->service->listeningOn(),
+                  client.baseAddress);
     } else if (connection->probe.empty()) {
         connection->probe = kPublicProbeAddress;
     }

@@ -148,9 +148,15 @@ void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings&
     StartGameScenes(engine, sceneOptions, built, startupOptions);
 }
 
+int FolderInUse(const Error& error) {
+    std::fprintf(stderr, "lanternbay: %s\n", error.message.c_str());
+    return 1;
+}
+
 int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
-    const PlayerData playerData = OpenPlayerData(options.dataDir);
+    const Result<PlayerData> playerData = OpenPlayerData(options.dataDir);
+    if (!playerData) return FolderInUse(playerData.error());
     std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
     std::unique_ptr<BackendConnection> backend;  // outlives the engine
     const AudioOutput audio = StartAudio(false);
@@ -198,7 +204,8 @@ int WindowFailure(const char* what, const std::string& reason) {
 }
 
 int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) {
-    const PlayerData playerData = OpenPlayerData(options.dataDir);
+    const Result<PlayerData> playerData = OpenPlayerData(options.dataDir);
+    if (!playerData) return FolderInUse(playerData.error());
     std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
     std::unique_ptr<BackendConnection> backend;  // outlives the engine
     WindowSettings windowSettings;
