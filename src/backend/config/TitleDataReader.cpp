@@ -6,9 +6,12 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonText.h"
 
 namespace TitleDataReader {
 namespace {
@@ -40,8 +43,14 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+/// The whole numbers a member may hold, both ends included.
+struct Allowed {
+    std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+};
+
 // Every overload is declared before the record tables, which refer to them.
-Status ReadValue(const Json& value, std::int32_t& field, const Path& path);
+Status ReadValue(const Json& value, std::int32_t& field, const Path& path, Allowed allowed);
 Status ReadValue(const Json& value, std::string& field, const Path& path);
 Status ReadValue(const Json& value, std::map<std::string, std::string>& field, const Path& path);
 template <class Element>
@@ -52,7 +61,8 @@ Status ReadValue(const Json& value, Record& record, const Path& path);
 template <class Record>
 struct Field {
     std::string_view name;
-    Status (*read)(const Json& value, Record& record, const Path& path);
+    Status (*read)(const Json& value, Record& record, const Path& path, Allowed allowed);
+    Allowed allowed;
 };
 
 template <class MemberPointer>
@@ -62,47 +72,65 @@ struct MemberTraits<Value Record::*> {
     using Owner = Record;
 };
 
+/// A member read by name; a whole number must lie within `allowed`.
 template <auto Member>
-constexpr auto Bind(std::string_view name) {
+constexpr auto Bind(std::string_view name, Allowed allowed = {}) {
     using Record = typename MemberTraits<decltype(Member)>::Owner;
-    return Field<Record>{name, [](const Json& value, Record& record, const Path& path) {
-                             return ReadValue(value, record.*Member, path);
-                         }};
+    return Field<Record>{
+        name,
+        [](const Json& value, Record& record, const Path& path, Allowed range) {
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(record.*Member)>, std::int32_t>) {
+                return ReadValue(value, record.*Member, path, range);
+            } else {
+                return ReadValue(value, record.*Member, path);
+            }
+        },
+        allowed};
 }
+
+// What each number in the title data may be: wide enough for any tuning, narrow enough that no value can stall
+// the machine (a vehicle a frame without end), pay a negative reward or break an event's name.
+constexpr Allowed kLevels{0, 100000};
+constexpr Allowed kCoins{0, 1000000};
+constexpr Allowed kPoints{0, 2000000000};
+constexpr Allowed kSeconds{0, 86400};
 
 template <class Record>
 struct Fields;
 
 template <>
 struct Fields<PlayfabLevelData> {
-    static constexpr std::array list{Bind<&PlayfabLevelData::Level>("Level"), Bind<&PlayfabLevelData::Reward>("Reward"),
-                                     Bind<&PlayfabLevelData::XP>("XP")};
+    static constexpr std::array list{Bind<&PlayfabLevelData::Level>("Level", kLevels),
+                                     Bind<&PlayfabLevelData::Reward>("Reward", kCoins),
+                                     Bind<&PlayfabLevelData::XP>("XP", kPoints)};
 };
 
 template <>
 struct Fields<PlayfabAchievementsData> {
-    static constexpr std::array list{Bind<&PlayfabAchievementsData::Achievement>("Achievement"),
-                                     Bind<&PlayfabAchievementsData::trophyNeed>("trophyNeed"),
-                                     Bind<&PlayfabAchievementsData::levelNeed>("levelNeed"),
-                                     Bind<&PlayfabAchievementsData::coinNeed>("coinNeed")};
+    static constexpr std::array list{Bind<&PlayfabAchievementsData::Achievement>("Achievement", {0, 1000}),
+                                     Bind<&PlayfabAchievementsData::trophyNeed>("trophyNeed", {0, 1000}),
+                                     Bind<&PlayfabAchievementsData::levelNeed>("levelNeed", kLevels),
+                                     Bind<&PlayfabAchievementsData::coinNeed>("coinNeed", {0, 2147483647})};
 };
 
 template <>
 struct Fields<PlayfabSurpriseStages> {
-    static constexpr std::array list{Bind<&PlayfabSurpriseStages::level>("level"),
+    static constexpr std::array list{Bind<&PlayfabSurpriseStages::level>("level", kLevels),
                                      Bind<&PlayfabSurpriseStages::url>("url")};
 };
 
 template <>
 struct Fields<PlayfabGameSettings> {
-    static constexpr std::array list{Bind<&PlayfabGameSettings::maxVehicleAllowed>("maxVehicleAllowed"),
-                                     Bind<&PlayfabGameSettings::vehicleMinTimeSpawn>("vehicleMinTimeSpawn"),
-                                     Bind<&PlayfabGameSettings::vehicleMaxTimeSpawn>("vehicleMaxTimeSpawn"),
-                                     Bind<&PlayfabGameSettings::coinRewardFrequency>("coinRewardFrequency"),
-                                     Bind<&PlayfabGameSettings::coinRewardMin>("coinRewardMin"),
-                                     Bind<&PlayfabGameSettings::coinRewardMax>("coinRewardMax"),
-                                     Bind<&PlayfabGameSettings::needyCoinRewardMin>("needyCoinRewardMin"),
-                                     Bind<&PlayfabGameSettings::needyCoinRewardMax>("needyCoinRewardMax")};
+    // As many vehicles as a saved playfield may hold; a gift at most every ten seconds.
+    static constexpr std::array list{
+        Bind<&PlayfabGameSettings::maxVehicleAllowed>("maxVehicleAllowed", {0, 100}),
+        Bind<&PlayfabGameSettings::vehicleMinTimeSpawn>("vehicleMinTimeSpawn", kSeconds),
+        Bind<&PlayfabGameSettings::vehicleMaxTimeSpawn>("vehicleMaxTimeSpawn", kSeconds),
+        Bind<&PlayfabGameSettings::coinRewardFrequency>("coinRewardFrequency", {10, 86400}),
+        Bind<&PlayfabGameSettings::coinRewardMin>("coinRewardMin", kCoins),
+        Bind<&PlayfabGameSettings::coinRewardMax>("coinRewardMax", kCoins),
+        Bind<&PlayfabGameSettings::needyCoinRewardMin>("needyCoinRewardMin", kCoins),
+        Bind<&PlayfabGameSettings::needyCoinRewardMax>("needyCoinRewardMax", kCoins)};
 };
 
 template <>
@@ -125,15 +153,18 @@ struct Fields<PlayfabTierAchievements> {
                                      Bind<&PlayfabTierAchievements::tier3Achievements>("tier3Achievements")};
 };
 
-Status ReadValue(const Json& value, std::int32_t& field, const Path& path) {
-    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+Status ReadValue(const Json& value, std::int32_t& field, const Path& path, Allowed allowed) {
+    const std::int64_t lowest = allowed.lowest;
+    const std::int64_t highest = allowed.highest;
     const auto outOfRange = [&] {
-        return Fail(OutOfRange, Located(path, fmt::format("{} does not fit a 32-bit whole number", value.dump())));
+        return Fail(OutOfRange, Located(path, fmt::format("expected a whole number from {} to {}, got {}", lowest,
+                                                          highest, value.dump())));
     };
     if (value.is_number_unsigned()) {
         const std::uint64_t number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(highest)) return outOfRange();
+        if (number > static_cast<std::uint64_t>(highest) || static_cast<std::int64_t>(number) < lowest) {
+            return outOfRange();
+        }
         field = static_cast<std::int32_t>(number);
         return {};
     }
@@ -196,7 +227,10 @@ Status ReadValue(const Json& value, Record& record, const Path& path) {
     for (auto member = value.begin(); member != value.end(); ++member) {
         for (const Field<Record>& field : Fields<Record>::list) {
             if (!SameNameIgnoringCase(member.key(), field.name)) continue;
-            if (Status read = field.read(member.value(), record, MemberPath(path, member.key())); !read) return read;
+            if (Status read = field.read(member.value(), record, MemberPath(path, member.key()), field.allowed);
+                !read) {
+                return read;
+            }
             break;
         }
     }
@@ -204,15 +238,9 @@ Status ReadValue(const Json& value, Record& record, const Path& path) {
 }
 
 Result<Json> Parse(std::string_view text) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& error) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix: the rest says where and what.
-        const std::string_view what = error.what();
-        const std::size_t bracket = what.find("] ");
-        return Fail(InvalidJson, fmt::format("invalid JSON: {}",
-                                             bracket == std::string_view::npos ? what : what.substr(bracket + 2)));
-    }
+    Result<Json> document = JsonText::ParseOrdered(text);
+    if (!document) return Fail(InvalidJson, document.error().message);
+    return document;
 }
 
 template <class Value>

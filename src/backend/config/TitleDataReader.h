@@ -14,8 +14,9 @@
 /// Reads title-data JSON into the configuration records. Object members map to record fields by name without
 /// regard to letter case (the last of several matching members wins); members that match no field are ignored;
 /// an absent or null member leaves a text or list field empty, an absent number 0. Anything else that does not
-/// fit (invalid JSON, a value of the wrong JSON type, a fraction, a number outside 32 bits) fails the whole
-/// value with a message that names the member, for example "tier1Level[3].XP: expected a whole number, got string".
+/// fit (invalid JSON, a value of the wrong JSON type, a fraction, a number outside the member's range) fails the
+/// whole value with a message that names the member, for example "tier1Level[3].XP: expected a whole number, got
+/// string" or "tier1Level[0].Reward: expected a whole number from 0 to 1000000, got -1000".
 namespace TitleDataReader {
 
 enum ErrorCode { InvalidJson = 1, WrongType = 2, OutOfRange = 3 };

@@ -51,11 +51,19 @@ TEST(TitleDataReader, KeepsCountryCodesAsWrittenAndAcceptsNullValues) {
     EXPECT_TRUE(tiers->Tier3.empty());
 }
 
-TEST(TitleDataReader, AcceptsTheWholeThirtyTwoBitRangeAndWholeFloats) {
-    const auto levels =
-        TitleDataReader::ReadTierLevels(R"({"tier1Level":[{"Level":2147483647,"Reward":-2147483648,"XP":250.0}]})");
+TEST(TitleDataReader, AcceptsEachMembersWholeRangeAndWholeFloats) {
+    const auto levels = TitleDataReader::ReadTierLevels(
+        R"({"tier1Level":[{"Level":100000,"Reward":0,"XP":250.0},{"Level":0,"Reward":1000000,"XP":2000000000}]})");
     ASSERT_TRUE(levels.ok()) << levels.error().message;
-    EXPECT_EQ(levels->tier1Level, (std::vector<PlayfabLevelData>{{2147483647, -2147483648, 250}}));
+    EXPECT_EQ(levels->tier1Level, (std::vector<PlayfabLevelData>{{100000, 0, 250}, {0, 1000000, 2000000000}}));
+    const auto achievements = TitleDataReader::ReadTierAchievements(
+        R"({"tier2Achievements":[{"Achievement":1000,"trophyNeed":1000,"levelNeed":100000,"coinNeed":2147483647}]})");
+    ASSERT_TRUE(achievements.ok()) << achievements.error().message;
+    EXPECT_EQ(achievements->tier2Achievements.front().coinNeed, 2147483647);
+    const auto settings = TitleDataReader::ReadGameSettings(
+        R"([{"maxVehicleAllowed":100,"vehicleMinTimeSpawn":0,"vehicleMaxTimeSpawn":86400,"coinRewardFrequency":10}])");
+    ASSERT_TRUE(settings.ok()) << settings.error().message;
+    EXPECT_EQ(settings->front().maxVehicleAllowed, 100);
 }
 
 TEST(TitleDataReader, ReadsTheServiceMapOfKeyToText) {
@@ -92,7 +100,7 @@ Error Read(Reader reader, std::string_view text) {
 struct RejectionCase {
     const char* name;
     Reader reader;
-    const char* text;
+    std::string text;
     int code;
     const char* message;  ///< the start of the expected message
 };
@@ -111,47 +119,67 @@ using TitleDataReader::WrongType;
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TitleDataRejections,
-    testing::Values(RejectionCase{"StringWhereNumberBelongs", Reader::TierLevels, R"({"tier1Level":[{"Level":"5"}]})",
-                                  WrongType, "tier1Level[0].Level: expected a whole number, got string"},
-                    RejectionCase{"NumberTooLargeFor32Bits", Reader::TierLevels,
-                                  R"({"tier2Level":[{},{"XP":2147483648}]})", OutOfRange,
-                                  "tier2Level[1].XP: 2147483648 does not fit a 32-bit whole number"},
-                    RejectionCase{"NumberTooSmallFor32Bits", Reader::TierAchievements,
-                                  R"({"tier3Achievements":[{"coinNeed":-2147483649}]})", OutOfRange,
-                                  "tier3Achievements[0].coinNeed: -2147483649 does not fit"},
-                    RejectionCase{"NumberBeyond64Bits", Reader::GameSettings,
-                                  R"([{"coinRewardMax":18446744073709551616}])", OutOfRange, "[0].coinRewardMax: "},
-                    RejectionCase{"Fraction", Reader::GameSettings, R"([{"coinRewardMin":2.5}])", WrongType,
-                                  "[0].coinRewardMin: expected a whole number, got number"},
-                    RejectionCase{"BooleanWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":true}])", WrongType,
-                                  "[0].level: expected a whole number, got boolean"},
-                    RejectionCase{"NullWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":null}])", WrongType,
-                                  "[0].level: expected a whole number, got null"},
-                    RejectionCase{"NumberWhereTextBelongs", Reader::SurpriseStages, R"([{"url":5}])", WrongType,
-                                  "[0].url: expected a string, got number"},
-                    RejectionCase{"MemberNamedInOtherCaseKeepsItsName", Reader::SurpriseStages, R"([{"URL":[]}])",
-                                  WrongType, "[0].URL: expected a string, got array"},
-                    RejectionCase{"ObjectWhereListBelongs", Reader::GameSettings, R"({"maxVehicleAllowed":4})",
-                                  WrongType, "expected an array, got object"},
-                    RejectionCase{"ElementThatIsNoObject", Reader::TierLevels, R"({"tier1Level":[5]})", WrongType,
-                                  "tier1Level[0]: expected an object, got number"},
-                    RejectionCase{"NullElement", Reader::SurpriseStages, R"([null])", WrongType,
-                                  "[0]: expected an object, got null"},
-                    RejectionCase{"CountryListThatIsNoObject", Reader::Tiers, R"({"Tier1":["DE"]})", WrongType,
-                                  "Tier1: expected an object, got array"},
-                    RejectionCase{"CountryValueThatIsNoText", Reader::Tiers, R"({"Tier2":{"DE":1}})", WrongType,
-                                  "Tier2.DE: expected a string, got number"},
-                    RejectionCase{"NullDocument", Reader::Tiers, "null", WrongType, "expected an object, got null"},
-                    RejectionCase{"UnclosedDocument", Reader::TierLevels, R"({"tier1Level":[)", InvalidJson,
-                                  "invalid JSON: parse error at line 1, column 16"},
-                    RejectionCase{"EmptyText", Reader::SurpriseStages, "", InvalidJson, "invalid JSON: parse error"},
-                    RejectionCase{"TrailingText", Reader::Tiers, "{} {}", InvalidJson, "invalid JSON: parse error"},
-                    RejectionCase{"ExponentOverflow", Reader::TierLevels, R"({"tier1Level":[{"XP":1e999}]})",
-                                  InvalidJson, "invalid JSON: number overflow"},
-                    RejectionCase{"MapThatIsNoObject", Reader::Map, R"(["Tiers"])", WrongType,
-                                  "expected an object of key to text, got array"},
-                    RejectionCase{"MapValueThatIsNoText", Reader::Map, R"({"TierLevels":{"tier1Level":[]}})", WrongType,
-                                  "TierLevels: expected the value as a string of text, got object"}),
+    testing::Values(
+        RejectionCase{"StringWhereNumberBelongs", Reader::TierLevels, R"({"tier1Level":[{"Level":"5"}]})", WrongType,
+                      "tier1Level[0].Level: expected a whole number, got string"},
+        RejectionCase{"NumberTooLargeFor32Bits", Reader::TierLevels, R"({"tier2Level":[{},{"XP":2147483648}]})",
+                      OutOfRange, "tier2Level[1].XP: expected a whole number from 0 to 2000000000, got 2147483648"},
+        RejectionCase{"NumberTooSmallFor32Bits", Reader::TierAchievements,
+                      R"({"tier3Achievements":[{"coinNeed":-2147483649}]})", OutOfRange,
+                      "tier3Achievements[0].coinNeed: expected a whole number from 0 to 2147483647, got "
+                      "-2147483649"},
+        RejectionCase{"NegativeReward", Reader::TierLevels, R"({"tier1Level":[{"Level":1,"Reward":-1000}]})",
+                      OutOfRange, "tier1Level[0].Reward: expected a whole number from 0 to 1000000, got -1000"},
+        RejectionCase{"NegativeXP", Reader::TierLevels, R"({"tier3Level":[{"XP":-1}]})", OutOfRange,
+                      "tier3Level[0].XP: expected a whole number from 0 to 2000000000, got -1"},
+        RejectionCase{"AMillionVehicles", Reader::GameSettings, R"([{"maxVehicleAllowed":1000000}])", OutOfRange,
+                      "[0].maxVehicleAllowed: expected a whole number from 0 to 100, got 1000000"},
+        RejectionCase{"SpawnWaitPastADay", Reader::GameSettings, R"([{"vehicleMaxTimeSpawn":86401}])", OutOfRange,
+                      "[0].vehicleMaxTimeSpawn: expected a whole number from 0 to 86400"},
+        RejectionCase{"GiftEverySecond", Reader::GameSettings, R"([{"coinRewardFrequency":1}])", OutOfRange,
+                      "[0].coinRewardFrequency: expected a whole number from 10 to 86400, got 1"},
+        RejectionCase{"NegativeOffer", Reader::GameSettings, R"([{"needyCoinRewardMin":-5}])", OutOfRange,
+                      "[0].needyCoinRewardMin: expected a whole number from 0 to 1000000, got -5"},
+        RejectionCase{"AchievementPastItsSlots", Reader::TierAchievements,
+                      R"({"tier1Achievements":[{"Achievement":5000}]})", OutOfRange,
+                      "tier1Achievements[0].Achievement: expected a whole number from 0 to 1000, got 5000"},
+        RejectionCase{"NegativeGiftLevel", Reader::SurpriseStages, R"([{"level":-3}])", OutOfRange,
+                      "[0].level: expected a whole number from 0 to 100000, got -3"},
+        RejectionCase{"NulThenJunk", Reader::Tiers, std::string("{}\0{\"Tier1\":5}", 13), InvalidJson,
+                      "invalid JSON: a NUL byte at byte 2"},
+        RejectionCase{"NumberBeyond64Bits", Reader::GameSettings, R"([{"coinRewardMax":18446744073709551616}])",
+                      OutOfRange, "[0].coinRewardMax: "},
+        RejectionCase{"Fraction", Reader::GameSettings, R"([{"coinRewardMin":2.5}])", WrongType,
+                      "[0].coinRewardMin: expected a whole number, got number"},
+        RejectionCase{"BooleanWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":true}])", WrongType,
+                      "[0].level: expected a whole number, got boolean"},
+        RejectionCase{"NullWhereNumberBelongs", Reader::SurpriseStages, R"([{"level":null}])", WrongType,
+                      "[0].level: expected a whole number, got null"},
+        RejectionCase{"NumberWhereTextBelongs", Reader::SurpriseStages, R"([{"url":5}])", WrongType,
+                      "[0].url: expected a string, got number"},
+        RejectionCase{"MemberNamedInOtherCaseKeepsItsName", Reader::SurpriseStages, R"([{"URL":[]}])", WrongType,
+                      "[0].URL: expected a string, got array"},
+        RejectionCase{"ObjectWhereListBelongs", Reader::GameSettings, R"({"maxVehicleAllowed":4})", WrongType,
+                      "expected an array, got object"},
+        RejectionCase{"ElementThatIsNoObject", Reader::TierLevels, R"({"tier1Level":[5]})", WrongType,
+                      "tier1Level[0]: expected an object, got number"},
+        RejectionCase{"NullElement", Reader::SurpriseStages, R"([null])", WrongType,
+                      "[0]: expected an object, got null"},
+        RejectionCase{"CountryListThatIsNoObject", Reader::Tiers, R"({"Tier1":["DE"]})", WrongType,
+                      "Tier1: expected an object, got array"},
+        RejectionCase{"CountryValueThatIsNoText", Reader::Tiers, R"({"Tier2":{"DE":1}})", WrongType,
+                      "Tier2.DE: expected a string, got number"},
+        RejectionCase{"NullDocument", Reader::Tiers, "null", WrongType, "expected an object, got null"},
+        RejectionCase{"UnclosedDocument", Reader::TierLevels, R"({"tier1Level":[)", InvalidJson,
+                      "invalid JSON: parse error at line 1, column 16"},
+        RejectionCase{"EmptyText", Reader::SurpriseStages, "", InvalidJson, "invalid JSON: parse error"},
+        RejectionCase{"TrailingText", Reader::Tiers, "{} {}", InvalidJson, "invalid JSON: parse error"},
+        RejectionCase{"ExponentOverflow", Reader::TierLevels, R"({"tier1Level":[{"XP":1e999}]})", InvalidJson,
+                      "invalid JSON: number overflow"},
+        RejectionCase{"MapThatIsNoObject", Reader::Map, R"(["Tiers"])", WrongType,
+                      "expected an object of key to text, got array"},
+        RejectionCase{"MapValueThatIsNoText", Reader::Map, R"({"TierLevels":{"tier1Level":[]}})", WrongType,
+                      "TierLevels: expected the value as a string of text, got object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

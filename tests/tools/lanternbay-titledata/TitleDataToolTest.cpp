@@ -120,6 +120,39 @@ TEST_F(TitleDataTool, RejectedKeyIsNamedAndStopsTheLaterKeys) {
     EXPECT_EQ(report["versionChecked"], false);
 }
 
+struct RangeCase {
+    const char* name;
+    const char* key;
+    const char* value;
+    const char* error;  ///< the member, what it holds and what it may hold
+};
+
+class TitleDataToolRanges : public TitleDataTool, public testing::WithParamInterface<RangeCase> {};
+
+// A value outside its member's range rejects its key as a wrong type does: the report names the member and the
+// range, and the game keeps its own values for that key.
+TEST_P(TitleDataToolRanges, RejectTheKeyNamingTheMemberAndItsRange) {
+    const ToolRun run = RunTool({Write({{GetParam().key, GetParam().value}}), "--country", "US"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const Json report = run.Report();
+    EXPECT_EQ(report["rejectedKey"], GetParam().key);
+    EXPECT_EQ(report["error"], GetParam().error);
+    EXPECT_EQ(report["playfabGameSettings"], Shipped("GameSettings")[0]);
+    EXPECT_EQ(report["currentLevelData"], Shipped("TierLevels")["tier3Level"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TitleDataToolRanges,
+    testing::Values(RangeCase{"AMillionVehiclesDroppingAtOnce", "GameSettings",
+                              R"([{"maxVehicleAllowed":1000000,"vehicleMinTimeSpawn":0,"vehicleMaxTimeSpawn":0}])",
+                              "[0].maxVehicleAllowed: expected a whole number from 0 to 100, got 1000000"},
+                    RangeCase{"ANegativeLevelReward", "TierLevels",
+                              R"({"tier3Level":[{"Level":1,"Reward":-1000,"XP":20}]})",
+                              "tier3Level[0].Reward: expected a whole number from 0 to 1000000, got -1000"},
+                    RangeCase{"AGiftEverySecond", "GameSettings", R"([{"coinRewardFrequency":1}])",
+                              "[0].coinRewardFrequency: expected a whole number from 10 to 86400, got 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;  ///< "@" stands for a file holding `content`, "@dir" for a folder
