@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "persistence/NrbfFormat.h"
+#include "platform/core/Utf8.h"
 
 namespace DataFileReader {
 namespace {
@@ -139,34 +140,6 @@ std::optional<Kind> ListKindOf(std::string_view className) {
     return std::nullopt;
 }
 
-/// Length of the valid UTF-8 sequence at `at`, or 0 when it is not one (overlong forms and surrogates too).
-std::size_t ValidSequence(const unsigned char* at, const unsigned char* end) {
-    const unsigned char lead = at[0];
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - at) < length) return 0;
-    if (at[1] < low || at[1] > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (at[i] < 0x80 || at[i] > 0xBF) return 0;
-    }
-    return length;
-}
-
 /// The text with every invalid byte replaced by U+FFFD, as .NET's decoder does.
 std::string Repaired(std::string_view text) {
     std::string repaired;
@@ -174,7 +147,7 @@ std::string Repaired(std::string_view text) {
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = at + text.size();
     while (at < end) {
-        const std::size_t length = ValidSequence(at, end);
+        const std::size_t length = Utf8::SequenceLength(at, end);
         if (length == 0) {
             repaired += "\xEF\xBF\xBD";
             ++at;
@@ -200,7 +173,7 @@ bool IsValidUtf8(std::string_view text) {
             ++at;
             continue;
         }
-        const std::size_t length = ValidSequence(at, end);
+        const std::size_t length = Utf8::SequenceLength(at, end);
         if (length == 0) return false;
         at += length;
     }

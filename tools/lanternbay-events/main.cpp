@@ -12,7 +12,9 @@
 #include "platform/analyticssdk/DurableAnalytics.h"
 #include "platform/analyticssdk/EventQueue.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/device/DataFolder.h"
 
 namespace {
@@ -24,21 +26,39 @@ std::string IsoTime(std::int64_t unixMs) {
     return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", time);
 }
 
+/// The text as it is where it is UTF-8, each other byte written as \xNN: a damaged row still shows what it holds,
+/// and the line stays JSON.
+std::string Printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = at + text.size();
+    while (at < end) {
+        const std::size_t length = Utf8::SequenceLength(at, end);
+        if (length == 0) {
+            shown += fmt::format("\\x{:02X}", *at++);
+            continue;
+        }
+        shown.append(reinterpret_cast<const char*>(at), length);
+        at += length;
+    }
+    return shown;
+}
+
 nlohmann::json Describe(const QueuedEvent& event) {
     nlohmann::json line = {
-        {"sequence", event.sequence},       {"id", event.clientId},
-        {"kind", ToString(event.kind)},     {"name", event.name},
-        {"time", IsoTime(event.createdMs)}, {"state", ToString(event.state)},
+        {"sequence", event.sequence},    {"id", Printable(event.clientId)},  {"kind", ToString(event.kind)},
+        {"name", Printable(event.name)}, {"time", IsoTime(event.createdMs)}, {"state", ToString(event.state)},
         {"attempts", event.attempts},
     };
-    line["attributes"] = nlohmann::json::parse(event.attributes, nullptr, false);
-    if (line["attributes"].is_discarded()) line["attributes"] = event.attributes;
+    const Result<nlohmann::json> attributes = JsonText::Parse(Printable(event.attributes));
+    line["attributes"] = attributes ? *attributes : nlohmann::json(Printable(event.attributes));
     if (event.kind == QueuedKind::AdRevenue) {
-        line["revenue"] = event.revenue;
-        line["currency"] = event.currency;
+        line["revenue"] = Printable(event.revenue);
+        line["currency"] = Printable(event.currency);
     }
     if (event.state != QueuedState::Pending) line["finished"] = IsoTime(event.finishedMs);
-    if (!event.note.empty()) line["note"] = event.note;
+    if (!event.note.empty()) line["note"] = Printable(event.note);
     return line;
 }
 
@@ -64,12 +84,8 @@ int main(int argc, char** argv) {
                      DataFolder::Path().string().c_str());
         return 0;
     }
-    Result<std::unique_ptr<EventQueue>> queue = EventQueue::Open(path, {});
-    if (!queue) {
-        std::fprintf(stderr, "lanternbay-events: %s: %s\n", path.string().c_str(), queue.error().message.c_str());
-        return kExitUnreadable;
-    }
-    const Result<std::vector<QueuedEvent>> events = (*queue)->List();
+    // Only reads: a damaged queue is reported and left as it is, for the game to deal with.
+    const Result<std::vector<QueuedEvent>> events = EventQueue::ReadAll(path);
     if (!events) {
         std::fprintf(stderr, "lanternbay-events: %s: %s\n", path.string().c_str(), events.error().message.c_str());
         return kExitUnreadable;

@@ -93,6 +93,16 @@ private:
     bool committed = false;
 };
 
+Result<std::vector<QueuedEvent>> ListAll(SqliteDatabase& database) {
+    Result<SqliteStatement> all = database.Prepare(fmt::format("SELECT {} FROM events ORDER BY sequence", kColumns));
+    if (!all) return all.error();
+    std::vector<QueuedEvent> events;
+    Result<bool> row = all->Step();
+    for (; row && *row; row = all->Step()) events.push_back(ReadRow(*all));
+    if (!row) return row.error();
+    return events;
+}
+
 }  // namespace
 
 std::string_view ToString(QueuedKind kind) {
@@ -241,14 +251,12 @@ Status EventQueue::PruneHistoryWhenDue() {
     return prune->Bind(1, StateCode(QueuedState::Pending)).Bind(2, static_cast<std::int64_t>(limits.historyCap)).Run();
 }
 
-Result<std::vector<QueuedEvent>> EventQueue::List() {
-    Result<SqliteStatement> all = database->Prepare(fmt::format("SELECT {} FROM events ORDER BY sequence", kColumns));
-    if (!all) return all.error();
-    std::vector<QueuedEvent> events;
-    Result<bool> row = all->Step();
-    for (; row && *row; row = all->Step()) events.push_back(ReadRow(*all));
-    if (!row) return row.error();
-    return events;
+Result<std::vector<QueuedEvent>> EventQueue::List() { return ListAll(*database); }
+
+Result<std::vector<QueuedEvent>> EventQueue::ReadAll(const std::filesystem::path& path) {
+    Result<std::unique_ptr<SqliteDatabase>> database = SqliteDatabase::OpenForReading(path);
+    if (!database) return database.error();
+    return ListAll(**database);
 }
 
 Result<std::string> EventQueue::DeviceId() {

@@ -53,6 +53,9 @@ public:
     };
 
     static Result<std::unique_ptr<EventQueue>> Open(const std::filesystem::path& path, Limits limits);
+    /// Every record of the queue at `path`, oldest first, read without changing anything there: a damaged or
+    /// foreign file is an error, not replaced.
+    static Result<std::vector<QueuedEvent>> ReadAll(const std::filesystem::path& path);
     ~EventQueue();
 
     /// Stores a new pending record (sequence, client id and time are assigned here).

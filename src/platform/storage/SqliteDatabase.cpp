@@ -126,6 +126,36 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesyst
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection), path));
 }
 
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::OpenForReading(const std::filesystem::path& path) {
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(path, unknown)) {
+        return Fail(SQLITE_CANTOPEN, fmt::format("{} is not a database file", path.string()));
+    }
+    // Without a log there is nothing a writer has left in it, and reading the file alone creates no log beside it;
+    // with one (the game is running, or was killed), the log is read too.
+    const bool logged = std::filesystem::exists(path.string() + "-wal", unknown);
+    std::string uri = "file:";
+    for (const char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        } else {
+            uri += c;
+        }
+    }
+    uri += logged ? "?mode=ro" : "?mode=ro&immutable=1";
+    auto connection = std::make_unique<Connection>();
+    int code = sqlite3_open_v2(uri.c_str(), &connection->db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) return SqliteError(connection->db, code, fmt::format("open {}", path.string()));
+    sqlite3_busy_timeout(connection->db, 2000);
+    const Result<std::string> check = QueryText(connection->db, "PRAGMA quick_check");
+    if (!check) return Fail(check.error().code, fmt::format("{}: {}", path.string(), check.error().message));
+    if (*check != "ok") {
+        return Fail(SQLITE_CORRUPT, fmt::format("{}: integrity check: {}", path.string(), FirstProblem(*check)));
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(std::move(connection), path));
+}
+
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::OpenInMemory() {
     auto connection = std::make_unique<Connection>();
     const int code = sqlite3_open_v2(":memory:", &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

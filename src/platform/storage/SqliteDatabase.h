@@ -20,6 +20,9 @@ public:
     };
 
     static Result<std::unique_ptr<SqliteDatabase>> Open(const std::filesystem::path& path, Durability durability);
+    /// An existing database opened only to be read: nothing is created, moved aside or changed, and damage is an
+    /// error rather than a reason to start over. For tools that look at the game's files, even while it runs.
+    static Result<std::unique_ptr<SqliteDatabase>> OpenForReading(const std::filesystem::path& path);
     /// A private database that lives as long as the object (tests, a fallback when the disk fails).
     static Result<std::unique_ptr<SqliteDatabase>> OpenInMemory();
 
