@@ -329,3 +329,5 @@ std::string BackendService::listeningOn() const {
 }
 
 FaultInjector& BackendService::faults() { return impl->faults; }
+
+std::string BackendService::Replay(std::string_view bytes) { return impl->front.Replay(bytes); }

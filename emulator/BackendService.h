@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "emulator/BackendConfig.h"
 #include "emulator/FaultInjector.h"
@@ -35,6 +36,8 @@ public:
     std::string listeningOn() const;
     /// Changeable while serving.
     FaultInjector& faults();
+    /// What one client connection that sent `bytes` would receive, answered on the calling thread (HttpFront::Replay).
+    std::string Replay(std::string_view bytes);
 
 private:
     struct Impl;

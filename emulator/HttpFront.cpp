@@ -1,5 +1,6 @@
 #include "emulator/HttpFront.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -156,6 +157,7 @@ struct Connection {
     std::size_t charged = 0;  ///< bytes of `received` counted against the shared budget
     Endpoint remote;          ///< looked up for the first request, kept for the others
     Endpoint local;
+    std::string* replayed = nullptr;  ///< a replay's answers go here instead of back on the socket
 };
 
 }  // namespace
@@ -205,6 +207,15 @@ struct HttpFront::Impl {
 
     Clock::time_point WriteDeadline() const {
         return Clock::now() + (stopping ? kWriteGraceWhileStopping : settings.writeTimeout);
+    }
+
+    /// Sends to the client, in time or not at all; false when it did not take the bytes.
+    bool Send(Connection& connection, std::string_view bytes) const {
+        if (connection.replayed) {
+            connection.replayed->append(bytes);
+            return true;
+        }
+        return SendAll(connection.fd, bytes, WriteDeadline());
     }
 
     std::string Refusal(int status, std::string_view reason) const {
@@ -286,7 +297,7 @@ struct HttpFront::Impl {
                 return Refuse(connection, outcome.status, outcome.reason);
             if (outcome.verdict == RequestFramer::Verdict::NeedMore) {
                 if (outcome.expectsContinue && !connection.continueSent) {
-                    connection.continueSent = SendAll(connection.fd, kContinue, WriteDeadline());
+                    connection.continueSent = Send(connection, kContinue);
                 }
                 break;
             }
@@ -327,7 +338,7 @@ struct HttpFront::Impl {
 
     /// Answers `status`, stops reading requests and lets the connection linger; true while it is to stay open.
     bool Refuse(Connection& connection, int status, std::string_view reason) {
-        if (!SendAll(connection.fd, Refusal(status, reason), WriteDeadline())) return false;
+        if (!Send(connection, Refusal(status, reason))) return false;
         ::shutdown(connection.fd, SHUT_WR);
         connection.refused = true;
         connection.received.clear();
@@ -380,7 +391,7 @@ struct HttpFront::Impl {
         bool clientClosing = false;
         const bool stopAfter = stopping;
         const bool handled = router.process_request(stream, stopAfter, clientClosing, nullptr);
-        if (answer.empty() || !SendAll(connection.fd, answer, WriteDeadline())) return false;
+        if (answer.empty() || !Send(connection, answer)) return false;
         return handled && !clientClosing;
     }
 
@@ -418,6 +429,25 @@ struct HttpFront::Impl {
         }
     }
 };
+
+std::string HttpFront::Replay(std::string_view bytes) {
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return {};
+    std::string answers;
+    if (SendAll(ends[0], bytes, Clock::now() + impl->settings.writeTimeout)) {
+        ::shutdown(ends[0], SHUT_WR);
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        Connection connection(ends[1], impl->settings.limits, Clock::now() + impl->settings.idleTimeout);
+        connection.replayed = &answers;
+        const std::lock_guard hold(connection.mutex);
+        while (impl->Exchange(connection)) {
+        }
+        impl->charged -= connection.charged;
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return answers;
+}
 
 HttpFront::HttpFront(Settings settings, RefusalBody refusalBody)
     : impl(std::make_unique<Impl>(std::move(settings), std::move(refusalBody))) {}

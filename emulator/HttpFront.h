@@ -45,6 +45,9 @@ public:
     int port() const;
     /// Stops taking connections, lets the calls being handled answer, and closes every connection. Idempotent.
     void Stop();
+    /// What a client that sent `bytes` and then closed its side would receive, served on the calling thread through
+    /// the same framing and routes (for the fuzzer: no threads, no waiting). `bytes` must fit a socket's buffer.
+    std::string Replay(std::string_view bytes);
 
 private:
     struct Impl;

@@ -48,13 +48,23 @@ void ReadStore(SettingsReader section, StoreSettings& store) {
 Status ServiceSettings::ReadFile(const std::filesystem::path& file) {
     const Result<nlohmann::json> root = ReadSettingsFile(file);
     if (!root) return root.error();
-    SettingsReader sections(*root, "");
+    return Read(*root, file.string());
+}
+
+Status ServiceSettings::ReadText(std::string_view text, std::string_view source) {
+    const Result<nlohmann::json> root = ParseSettings(text, source);
+    if (!root) return root.error();
+    return Read(*root, source);
+}
+
+Status ServiceSettings::Read(const nlohmann::json& root, std::string_view source) {
+    SettingsReader sections(root, "");
     ReadAdverts(sections.Section("adverts"), adverts);
     ReadAnalytics(sections.Section("analytics"), analytics);
     ReadBackendSettings(sections.Section("backend"), backend);
     ReadStore(sections.Section("store"), store);
     if (const Status read = sections.status(); !read) {
-        return Fail(2, fmt::format("{}: {}", file.string(), read.error().message));
+        return Fail(2, fmt::format("{}: {}", source, read.error().message));
     }
     return {};
 }

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/BackendSettings.h"
 #include "platform/adsdk/LocalAdNetwork.h"
@@ -35,6 +38,11 @@ struct ServiceSettings {
     /// Overlays the sections of `file` (a JSON object; a missing section changes nothing). Fails on a file that
     /// cannot be read, malformed JSON, a member of the wrong type or a value out of range, naming it.
     Status ReadFile(const std::filesystem::path& file);
+    /// The same for settings text from `source` (named in messages).
+    Status ReadText(std::string_view text, std::string_view source);
     /// LANTERNBAY_ADS_SDK_KEY, and the analytics endpoint and key (AnalyticsSettings::ApplyEnvironment).
     void ApplyEnvironment();
+
+private:
+    Status Read(const nlohmann::json& root, std::string_view source);
 };

@@ -168,11 +168,15 @@ Result<nlohmann::json> ReadSettingsFile(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) return Fail(kSettingsError, fmt::format("cannot read {}", file.string()));
-    Result<Json> root = JsonText::Parse(text.str());
-    if (!root) return Fail(kSettingsError, fmt::format("{}: {}", file.string(), root.error().message));
+    return ParseSettings(text.str(), file.string());
+}
+
+Result<nlohmann::json> ParseSettings(std::string_view text, std::string_view source) {
+    Result<Json> root = JsonText::Parse(text);
+    if (!root) return Fail(kSettingsError, fmt::format("{}: {}", source, root.error().message));
     if (!root->is_object()) {
-        return Fail(kSettingsError, fmt::format("{}: expected an object, got {}", file.string(),
-                                                Found(&*root, SettingsReader::Shown::Value)));
+        return Fail(kSettingsError,
+                    fmt::format("{}: expected an object, got {}", source, Found(&*root, SettingsReader::Shown::Value)));
     }
     return root;
 }

@@ -83,3 +83,5 @@ private:
 
 /// A settings file: a JSON object, or why not ("FILE: invalid JSON: ... at line 3, column 5").
 Result<nlohmann::json> ReadSettingsFile(const std::filesystem::path& file);
+/// The same for settings text from `source` (named in messages).
+Result<nlohmann::json> ParseSettings(std::string_view text, std::string_view source);
