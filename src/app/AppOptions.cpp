@@ -72,6 +72,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
     app.add_option("--walls-at", options.wallsAt,
                    "Raise the side walls this many game seconds after the game opens, to see them")
         ->check(CommandLine::Range(0.0));
+    app.add_flag("--verbose", options.verbose,
+                 "Show every log line on the terminal, also the ones that repeat (the log file always has them all)");
     std::string windowSize;
     app.add_option("--window", windowSize,
                    "Open the window at this size in points, e.g. 1280x720 (default: 540x960; not with --headless)")

@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) return CommandLine::Finish({parsed.exitCode, parsed.message});
     const AppOptions& options = *parsed.options;
+    Log::SetConsoleVerbose(options.verbose);
     QuitSignals::Install();
     const auto seed =
         options.seed.value_or(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

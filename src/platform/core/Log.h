@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 /// The game's log: stderr plus, once opened, a file in the data folder. Never log tickets or keys.
+/// The file keeps every line exactly as written. On stderr a person reads it: the rich-text colour tags of a
+/// line become terminal colours (and are dropped when stderr is not a terminal), and an Info or Debug line
+/// already shown once is not shown again (a line a frame or a payout would bury the rest), unless verbose.
 namespace Log {
 
 enum class Level { Debug, Info, Warn, Error };
@@ -26,6 +29,12 @@ void CloseFile();
 Sink SetCaptureSink(Sink sink);
 /// Lines below this level are not written to stderr (the file and the capture sink see everything).
 void SetConsoleLevel(Level level);
+/// Verbose: stderr also shows every repeat of an Info or Debug line.
+void SetConsoleVerbose(bool verbose);
+
+/// `line` as stderr shows it: colour tags as terminal colours when `colours`, else without them; other
+/// rich-text tags (size, bold, italics) dropped.
+std::string ConsoleText(std::string_view line, bool colours);
 
 template <class... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,37 @@ TEST_P(EveryProgram, TakesNoOptionForAFileOrFolderName) {
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing written beside it";
     std::filesystem::remove_all(folder);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Half a minute of play logs the maximum level at every payout and the coin sync every few seconds: the terminal
+// shows each such line once (without its colour tags when it is no terminal), the log file every time.
+TEST(GameTerminal, ShowsARepeatedLineOnceUnlessVerboseAndTheLogFileKeepsEveryOne) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "plain");
+        const TempFolder folder;
+        std::vector<std::string> arguments{
+            LB_LANTERNBAY, "--headless", "--seconds", "30",         "--autoplay",
+            "2",           "--seed",     "3",         "--data-dir", folder.path().string()};
+        if (verbose) arguments.push_back("--verbose");
+        const ProgramRun run = ProgramRun::Of(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::ifstream logFile(folder / "lanternbay.log");
+        const std::string log{std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()};
+        const std::string repeated = "(Playfab) User Data Updated";
+        ASSERT_GT(Count(log, "<color=$FFFFFF>" + repeated + "</color>"), 3u) << "the file keeps the line as written";
+        EXPECT_EQ(Count(run.err, "<color="), 0u) << "no mark-up on a terminal that is a file";
+        if (verbose) {
+            EXPECT_EQ(Count(run.err, repeated), Count(log, repeated));
+        } else {
+            EXPECT_EQ(Count(run.err, repeated), 1u) << run.err;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(kPrograms), [](const auto& info) {
