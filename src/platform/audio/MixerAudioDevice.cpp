@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __linux__
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -17,11 +22,28 @@ constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 1024;
 constexpr int kStopFadeMs = 15;
 
+#ifdef __linux__
+// ALSA writes its own complaints on stderr while SDL looks for an output (a machine without a sound card prints
+// a screenful); they go to the log file instead, and the game's warning says once that there is no sound.
+void LogAlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char message[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    Log::Debug("ALSA {}:{} ({}): {}{}{}", file, line, function, message, error != 0 ? ": " : "",
+               error != 0 ? snd_strerror(error) : "");
+}
+#endif
+
 int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
 Result<std::unique_ptr<MixerAudioDevice>> MixerAudioDevice::Open() {
+#ifdef __linux__
+    snd_lib_error_set_handler(LogAlsaMessage);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(1, fmt::format("no audio: {}", SDL_GetError()));
     if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
         const std::string reason = Mix_GetError();
