@@ -2,6 +2,7 @@
 
 #include "platform/adsdk/AdSdk.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 void AdManager::Awake() {
@@ -14,10 +15,16 @@ bool AdManager::IsRewardedAdReady() const {
     return sdk && sdk->IsRewardedAdReady(rewardedAdUnitId);
 }
 
-void AdManager::ShowRewardedAd(RewardCallback _rewardCallback) {
+void AdManager::ShowRewardedAd(RewardCallback _rewardCallback) { Show({}, std::move(_rewardCallback)); }
+
+void AdManager::ShowPreviewAd() {
+    Show(kPreviewPlacement, [] { Log::Info("preview advert watched to the end: a preview pays nothing"); });
+}
+
+void AdManager::Show(std::string_view placement, RewardCallback rewardCallback) {
     AdSdk* sdk = AdSdk::Current();
     if (!sdk || !IsRewardedAdReady()) return;
-    sdk->ShowRewardedAd(rewardedAdUnitId, {}, {});
+    sdk->ShowRewardedAd(rewardedAdUnitId, placement, {});
     // Swapped at once, without waiting for the SDK: its events for this advert arrive in later frames.
-    RegisterRewardCallback(std::move(_rewardCallback));
+    RegisterRewardCallback(std::move(rewardCallback));
 }

@@ -83,6 +83,7 @@ void AppLovinCustomSettings::OnRewardedAdDisplayed(const std::string&, const AdI
 void AppLovinCustomSettings::OnRewardedAdClicked(const std::string&, const AdInfo&) {}
 
 void AppLovinCustomSettings::OnRewardedAdRevenuePaid(const std::string&, const AdInfo& adInfo) {
+    if (adInfo.placement == kPreviewPlacement) return;
     if (AnalyticsSdk* analytics = AnalyticsSdk::Current()) {
         analytics->AdRevenue(SingularAdData("AppLovin", "USD", adInfo.revenue));
     }

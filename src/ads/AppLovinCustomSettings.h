@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/adsdk/SdkEvent.h"
 #include "platform/core/Component.h"
@@ -18,6 +19,8 @@ class AppLovinCustomSettings : public Component {
 public:
     /// Run when a shown advert's reward is earned; it does all the rewarding.
     using RewardCallback = std::function<void()>;
+    /// The placement of adverts shown only to be looked at: their impressions report no revenue.
+    static constexpr std::string_view kPreviewPlacement = "preview";
 
     std::string sdkKey;
     std::string userId;

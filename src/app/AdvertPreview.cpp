@@ -3,7 +3,6 @@
 #include "ads/AdManager.h"
 #include "machine/GameManager.h"
 #include "platform/adsdk/AdSdk.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 void AdvertPreview::Update() {
@@ -17,6 +16,6 @@ void AdvertPreview::Update() {
         return;
     }
     if (!sdk->IsRewardedAdReady(ads->rewardedAdUnitId)) return;
-    ads->ShowRewardedAd([] { Log::Info("preview advert watched to the end: a preview pays nothing"); });
+    ads->ShowPreviewAd();
     SetEnabled(false);
 }

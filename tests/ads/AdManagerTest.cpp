@@ -217,6 +217,20 @@ TEST_F(AdManagerTest, RevenueIsReportedAsAppLovinInUsd) {
     EXPECT_DOUBLE_EQ(analytics->revenues[0].revenue, 0.0125);
 }
 
+TEST_F(AdManagerTest, APreviewAdvertPaysNothingAndReportsNoRevenue) {
+    int paid = 0;
+    ShowReady(Counter(paid));
+    sdk->FireAdRevenuePaid(0.01);
+    sdk->FireAdReceivedReward();
+    sdk->FireAdHidden();
+    sdk->FireAdLoaded();
+    manager->ShowPreviewAd();
+    sdk->FireAdRevenuePaid(0.01);
+    sdk->FireAdReceivedReward();
+    EXPECT_EQ(paid, 1) << "the preview's reward is not the last advert's";
+    EXPECT_EQ(analytics->revenues.size(), 1u);
+}
+
 struct Prize final : ComponentT<Prize> {
     static inline int paid = 0;  // static, so a call on a removed panel would still show here
     void Pay() { ++paid; }

@@ -22,6 +22,7 @@ bool ScriptedAdSdk::IsRewardedAdReady(std::string_view unitId) const { return re
 void ScriptedAdSdk::ShowRewardedAd(std::string_view unitId, std::string_view placement, std::string_view customData) {
     calls.emplace_back("Show");
     showRequests.emplace_back(unitId);
+    adInfo.placement = placement;  // the shown advert's events carry its placement, as a network's do
     ready = false;
 }
 
