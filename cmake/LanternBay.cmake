@@ -38,6 +38,7 @@ function(lb_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ${properties}
+    NO_PRETTY_VALUES  # a parameter's name, not a dump of its bytes
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
