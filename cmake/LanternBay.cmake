@@ -1,8 +1,8 @@
 # Shared helpers for the project's targets.
 
-# Warnings and include root for every first-party target.
+# Warnings for every first-party target, as errors: the project's own code builds without any.
 function(lb_configure_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
 endfunction()
 
 # Programs that run the game allocate with mimalloc in place of the C library's allocator: the game makes and drops

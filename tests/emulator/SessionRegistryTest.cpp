@@ -14,10 +14,11 @@ TEST(SessionRegistryTest, TicketsAreLongUniqueAndBelongToTheirPlayer) {
     SessionRegistry sessions(1h);
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
-        const std::string ticket = sessions.Issue("P" + std::to_string(i));
+        const std::string player = std::to_string(i).insert(0, "P");
+        const std::string ticket = sessions.Issue(player);
         EXPECT_EQ(ticket.size(), 64u);
         EXPECT_TRUE(seen.insert(ticket).second);
-        EXPECT_EQ(sessions.PlayerOf(ticket), "P" + std::to_string(i));
+        EXPECT_EQ(sessions.PlayerOf(ticket), player);
     }
     EXPECT_FALSE(sessions.PlayerOf("").has_value());
 }
