@@ -106,14 +106,14 @@ void FortuneWheelManager::SpinAds() {
         RestoreSpinButtons();
         return;
     }
-    advertSpinPending = true;
+    advertSpin = AdvertSpin::Showing;
     ads->OnAdClosed.RemoveAll(this);
     ads->OnAdClosed.Add(
         [self = Handle<FortuneWheelManager>(this)] {
             if (FortuneWheelManager* wheel = self.Get()) wheel->OnAdvertClosed();
         },
         this);
-    ads->ShowRewardedAd(AdManager::Bind(this, &FortuneWheelManager::TurnWheel));
+    ads->ShowRewardedAd(AdManager::Bind(this, &FortuneWheelManager::OnAdvertRewarded));
 }
 
 void FortuneWheelManager::TurnWheelButtonClick() {
@@ -132,7 +132,7 @@ void FortuneWheelManager::TurnWheel() {
     _finalSector = PickSector(Sectors, Random::Range(0.0f, totalWeight));
     _finalAngle = static_cast<float>(SectorAngle(_finalSector, Sectors.size())) + kSpinExtraDegrees;
     _isStarted = true;
-    advertSpinPending = false;
+    advertSpin = AdvertSpin::None;
     SetShown(FreeTurnButton, false);
     SetClickable(btnClose, false);
     if (SingularManager* analytics = SingularManager::Instance()) analytics->SpinWheel();
@@ -211,15 +211,30 @@ void FortuneWheelManager::RestoreSpinButtons() {
     if (freeButtonWasShown) SetShown(FreeTurnButton, true);
 }
 
+void FortuneWheelManager::OnAdvertRewarded() {
+    if (advertSpin == AdvertSpin::Showing) {
+        advertSpin = AdvertSpin::Rewarded;
+        return;
+    }
+    // Paid after the close, perhaps after the buttons came back: the spin is the player's all the same.
+    HideSpinButtons();
+    TurnWheel();
+}
+
 void FortuneWheelManager::OnAdvertClosed() {
     if (AdManager* ads = AdManager::Instance()) ads->OnAdClosed.RemoveAll(this);
+    if (advertSpin == AdvertSpin::Rewarded) {
+        TurnWheel();
+        return;
+    }
+    advertSpin = AdvertSpin::Closed;
     // The network may report the reward after the close: give it a moment before taking the spin as lost.
     Tweens::DelayedCall(
         kLateRewardSeconds,
         [self = Handle<FortuneWheelManager>(this)] {
             FortuneWheelManager* wheel = self.Get();
-            if (!wheel || !wheel->advertSpinPending) return;
-            wheel->advertSpinPending = false;
+            if (!wheel || wheel->advertSpin != AdvertSpin::Closed) return;
+            wheel->advertSpin = AdvertSpin::None;
             wheel->RestoreSpinButtons();
         },
         true)

@@ -42,7 +42,8 @@ public:
     /// Hides both spin buttons, uses up the free spin for good and spins.
     void SpinFree();
     /// Hides both spin buttons and shows an advert whose reward spins; with no advert ready, or when the advert
-    /// closes without paying, the buttons come back.
+    /// closes without paying, the buttons come back. A reward earned while the advert still shows spins once it
+    /// closes, so that the player sees the spin.
     void SpinAds();
     /// Shows an advert whose reward spins, hiding nothing.
     void TurnWheelButtonClick();
@@ -81,13 +82,22 @@ private:
     void HideSpinButtons();
     /// Brings back the buttons HideSpinButtons hid, after an advert spin that did not come.
     void RestoreSpinButtons();
+    void OnAdvertRewarded();
     void OnAdvertClosed();
+
+    /// Where the advert asked for by SpinAds stands.
+    enum class AdvertSpin {
+        None,      ///< no advert of the wheel's on its way
+        Showing,   ///< shown, neither paid nor closed yet
+        Rewarded,  ///< paid while still showing: the spin waits for the close
+        Closed,    ///< closed unpaid: a late reward may still come
+    };
 
     bool _isStarted = false;
     float _currentLerpRotationTime = 0.0f;  // seconds
     float _startAngle = 0.0f;               // degrees
     float _finalAngle = 0.0f;               // degrees
     std::size_t _finalSector = 0;
-    bool advertSpinPending = false;  // an advert is showing for a spin that has not started
+    AdvertSpin advertSpin = AdvertSpin::None;
     bool freeButtonWasShown = false;
 };

@@ -257,6 +257,7 @@ TEST_P(FreeSpin, IsOfferedOncePerInstallation) {
         LoadAdvert();
         Tap(wheel->PaidTurnButton->gameObject());
         sdk->FireAdReceivedReward();
+        sdk->FireAdHidden();
     }
     ASSERT_TRUE(wheel->isStarted());
     FinishSpin();
@@ -292,7 +293,7 @@ struct AdvertCase {
 
 class AdvertSpin : public FortuneWheelTest, public testing::WithParamInterface<AdvertCase> {};
 
-TEST_P(AdvertSpin, SpinsOnlyOnTheRewardEventAndOtherwiseGivesTheButtonsBack) {
+TEST_P(AdvertSpin, SpinsOnlyOnTheRewardEventInSightOfThePlayerAndOtherwiseGivesTheButtonsBack) {
     const AdvertCase& c = GetParam();
     FortuneWheelManager& wheel = OpenWheel();
     if (c.ready) LoadAdvert();
@@ -300,16 +301,20 @@ TEST_P(AdvertSpin, SpinsOnlyOnTheRewardEventAndOtherwiseGivesTheButtonsBack) {
     EXPECT_EQ(sdk->showRequests.size(), c.ready ? 1u : 0u);
     EXPECT_EQ(Shown(wheel.PaidTurnButton), !c.ready) << "hidden while the advert plays; back at once without one";
     EXPECT_EQ(Shown(wheel.FreeTurnButton), !c.ready);
+    bool closed = false;
     for (const AdStep step : c.steps) {
         switch (step) {
             case AdStep::Reward:
                 sdk->FireAdReceivedReward();
+                EXPECT_EQ(wheel.isStarted(), closed) << "a reward earned under the advert spins once it closes";
                 break;
             case AdStep::Hidden:
                 sdk->FireAdHidden();
+                closed = true;
                 break;
             case AdStep::DisplayFailed:
                 sdk->FireAdDisplayFailed();
+                closed = true;
                 break;
             case AdStep::HalfSecond:
                 Run(0.5f);
@@ -325,12 +330,16 @@ TEST_P(AdvertSpin, SpinsOnlyOnTheRewardEventAndOtherwiseGivesTheButtonsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, AdvertSpin,
-    testing::Values(AdvertCase{"RewardThenClose", true, {AdStep::Reward, AdStep::Hidden}, true},
-                    AdvertCase{
-                        "CloseThenALateReward", true, {AdStep::Hidden, AdStep::HalfSecond, AdStep::Reward}, true},
-                    AdvertCase{"ClosedBeforeTheReward", true, {AdStep::HalfSecond, AdStep::Hidden}, false},
-                    AdvertCase{"DisplayFailed", true, {AdStep::DisplayFailed}, false},
-                    AdvertCase{"NoAdvertReady", false, {}, false}),
+    testing::Values(
+        AdvertCase{"RewardThenClose", true, {AdStep::Reward, AdStep::Hidden}, true},
+        AdvertCase{"CloseThenALateReward", true, {AdStep::Hidden, AdStep::HalfSecond, AdStep::Reward}, true},
+        AdvertCase{"ARewardLaterThanTheButtons",
+                   true,
+                   {AdStep::Hidden, AdStep::HalfSecond, AdStep::HalfSecond, AdStep::HalfSecond, AdStep::Reward},
+                   true},
+        AdvertCase{"ClosedBeforeTheReward", true, {AdStep::HalfSecond, AdStep::Hidden}, false},
+        AdvertCase{"DisplayFailed", true, {AdStep::DisplayFailed}, false},
+        AdvertCase{"NoAdvertReady", false, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Closing and the button's return ----
