@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ParticleBurst.h"
 #include "platform/ui/PieSlice.h"
@@ -224,7 +225,10 @@ void FortuneWheelScenery::Build(Scene& scene, UIManager& ui) {
     BuildPointer(scene, cardObject);
     Button* free =
         SpinButton(scene, cardObject, "FreeTurnButton", -kButtonX, PopupCards::kCollectGreen, "FREE SPIN", false);
-    Button* paid = SpinButton(scene, cardObject, "PaidTurnButton", kButtonX, PopupCards::kAdvertBlue, "SPIN", true);
+    // Once the free spin is used it never shows again, and the advert spin takes the middle.
+    const bool freeSpinUsed = Preferences::GetInt(FortuneWheelManager::kSpinBeforeKey, 0) != 0;
+    Button* paid = SpinButton(scene, cardObject, "PaidTurnButton", freeSpinUsed ? 0.0f : kButtonX,
+                              PopupCards::kAdvertBlue, "SPIN", true);
     manager->FreeTurnButton = free;
     manager->PaidTurnButton = paid;
     ButtonActions::OnPress(*free, *manager, &FortuneWheelManager::SpinFree, ButtonActions::kClicks);

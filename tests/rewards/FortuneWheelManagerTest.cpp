@@ -272,6 +272,10 @@ TEST_P(FreeSpin, IsOfferedOncePerInstallation) {
     wheel = &OpenWheel();
     EXPECT_EQ(Shown(wheel->FreeTurnButton), GetParam().freeAfterRestart);
     EXPECT_EQ(Preferences::GetInt(FortuneWheelManager::kSpinBeforeKey), GetParam().freeAfterRestart ? 0 : 1);
+    const float middle = wheel->Circle->GetComponent<RectTransform>()->anchoredPosition.x;
+    EXPECT_EQ(wheel->PaidTurnButton->GetComponent<RectTransform>()->anchoredPosition.x == middle,
+              !GetParam().freeAfterRestart)
+        << "alone, the advert spin stands in the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FreeSpin,
