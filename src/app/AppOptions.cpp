@@ -74,6 +74,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->check(CommandLine::Range(0.0));
     app.add_flag("--verbose", options.verbose,
                  "Show every log line on the terminal, also the ones that repeat (the log file always has them all)");
+    app.add_option("--shots-every", options.shotsEvery,
+                   "With --screenshot: also save a frame every S game seconds beside it (shot-0010.0.png), to watch "
+                   "a stretch of play")
+        ->check(CommandLine::Range(0.1))
+        ->needs(screenshot);
     std::string windowSize;
     app.add_option("--window", windowSize,
                    "Open the window at this size in points, e.g. 1280x720 (default: 540x960; not with --headless)")

@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<double> showerAt;     ///< game seconds after the game scene opened: a preview coin shower
     std::optional<double> wallsAt;      ///< the same: the side walls rise for a preview
     bool verbose = false;               ///< show every repeat of a log line on the terminal
+    double shotsEvery = 0.0;            ///< with screenshotFile: also save a frame every this many game seconds
     int windowWidth = 0;                ///< the window's size in points; 0: the default portrait window
     int windowHeight = 0;
 };

@@ -20,6 +20,7 @@
 #include "app/MachinePreview.h"
 #include "app/PlayerData.h"
 #include "app/QuitSignals.h"
+#include "app/ScreenshotSeries.h"
 #include "app/ServiceSettings.h"
 #include "app/SessionEnd.h"
 #include "app/TapScript.h"
@@ -247,7 +248,9 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
         EndSession();
         return engine.isQuitRequested() ? 0 : 1;
     }
-    RunHeadless(engine, options.screenshotAt, [&taps, &autoplayer] {
+    ScreenshotSeries series(drawing, options.screenshotFile, options.shotsEvery);
+    RunHeadless(engine, options.screenshotAt, [&taps, &autoplayer, &series] {
+        series.BeforeFrame(kHeadlessFrameSeconds);
         taps.BeforeFrame(kHeadlessFrameSeconds);
         autoplayer.BeforeFrame(kHeadlessFrameSeconds);
     });

@@ -5,7 +5,9 @@
 /// How the game screen is shared out. Every piece of the interface keeps to its region of the 1080x1920 reference
 /// canvas, so that no two pieces that can show at the same time cross; where a region must cover another, the
 /// layers decide. Distances are canvas units; "from the top" is measured down from the screen's top edge. A wide
-/// window keeps the reference height and adds width at the sides, so the bands below hold there as well.
+/// window keeps the reference height and adds width at the sides, so the bands below hold there as well; there
+/// the side columns move in beside the machine and grow (HudColumn). tests/scenes/HudLayoutTest.cpp holds every
+/// piece to its region at 540x960 and 1280x720, with every panel the game will have.
 ///
 /// Layers, back to front (a canvas's sortingOrder):
 ///   1. kHudLayer: the top bar (balances, level badge and bar, countdown) and the two side columns of buttons.
@@ -39,7 +41,8 @@ inline constexpr float kTopBarBottom = 240.0f;
 inline constexpr float kToastBandTop = 244.0f;
 inline constexpr float kToastBandHeight = 200.0f;
 
-/// The side columns: six rows of round buttons down each edge, from kColumnTop.
+/// The side columns: six rows of round buttons down each edge, from kColumnTop; every button has its own row
+/// (GameHud's table), kept free until its panel exists.
 inline constexpr float kColumnTop = 470.0f;
 inline constexpr int kColumnRows = 6;
 inline constexpr float kRowStep = 164.0f;

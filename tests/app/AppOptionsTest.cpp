@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"--shower-at", "-1"}, 2, false, "NegativeShowerTime"},
                     UsageCase{{"--walls-at", "x"}, 2, false, "WallsTimeNotANumber"},
                     UsageCase{{"--window", "1280x720"}, 0, true, "WideWindow"},
+                    UsageCase{{"--shots-every", "5"}, 2, false, "ShotsWithoutScreenshot"},
+                    UsageCase{{"--screenshot", "x.png", "--shots-every", "0"}, 2, false, "ShotsEveryNoTime"},
                     UsageCase{{"--window", "1280"}, 2, false, "WindowWithoutHeight"},
                     UsageCase{{"--window", "1280x0"}, 2, false, "WindowWithoutArea"},
                     UsageCase{{"--window", "1280x720px"}, 2, false, "WindowSizeWithUnits"},
@@ -63,11 +65,13 @@ TEST(AppOptions, ReadsEveryValue) {
     EXPECT_EQ(parsed.options->wallsAt, 4.0);
 }
 
-TEST(AppOptions, ReadsTheWindowSize) {
-    const ParsedOptions parsed = ParseAppOptions({"--window", "1280x720"});
+TEST(AppOptions, ReadsTheWindowSizeAndTheShotSeries) {
+    const ParsedOptions parsed =
+        ParseAppOptions({"--window", "1280x720", "--screenshot", "x.png", "--at", "60", "--shots-every", "7.5"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     EXPECT_EQ(parsed.options->windowWidth, 1280);
     EXPECT_EQ(parsed.options->windowHeight, 720);
+    EXPECT_DOUBLE_EQ(parsed.options->shotsEvery, 7.5);
 }
 
 TEST(AppOptions, ReadsScriptedTapsInTheirOrder) {

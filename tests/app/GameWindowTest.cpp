@@ -259,6 +259,25 @@ TEST(GameWindow, APreviewAdvertCoversTheGameWithTheAdvertCard) {
     EXPECT_FALSE(IsGold(image->At(480, 95))) << "the bar is not full yet";
 }
 
+// A wide window, watched in one run: a frame every half second beside the screenshot, each the window's size.
+TEST(GameWindow, AWideWindowSavesAFrameSeries) {
+    LB_REQUIRE_XVFB();
+    const TempFolder folder;
+    const Result<Image> last =
+        ShotUnderXvfb(folder, {LB_LANTERNBAY, "--window", "1280x720", "--at", "1.6", "--shots-every", "0.5", "--seed",
+                               "7", "--data-dir", (folder / "data").string(), "--screenshot"});
+    ASSERT_TRUE(last) << last.error().message;
+    EXPECT_EQ(last->width(), 1280);
+    EXPECT_EQ(last->height(), 720);
+    for (const char* frame : {"shot-0000.5.png", "shot-0001.0.png", "shot-0001.5.png"}) {
+        const Result<Image> image = Image::LoadPng(folder / frame);
+        ASSERT_TRUE(image) << frame << ": " << image.error().message;
+        EXPECT_EQ(image->width(), 1280) << frame;
+        EXPECT_LT(CommonestColourShare(*image), 0.5f) << frame << " is drawn";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "shot-0002.0.png"));
+}
+
 TEST(GameWindow, WithoutADisplayTheGameSaysToRunHeadless) {
     const TempFolder folder;
     const Finished run = RunProgram({LB_LANTERNBAY, "--data-dir", (folder / "data").string()},

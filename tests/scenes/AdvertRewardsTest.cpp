@@ -14,8 +14,6 @@
 #include "platform/device/MainThreadQueue.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/LevelManager.h"
 #include "rewards/NeedyCoin.h"
@@ -59,9 +57,7 @@ protected:
 
     void Run(float seconds) { game.Run(seconds); }
     void Tap(const GameObject& object) {
-        const auto corners = object.GetComponent<RectTransform>()->CanvasCorners();
-        const float scale = object.GetComponentInParent<Canvas>()->scaleFactor();
-        game.taps().Tap((corners[0] + corners[2]) * 0.5f * scale);
+        game.TapOn(object);
         Run(GameHarness::kFrame * 3);  // the click, then the events it posted
     }
     void TapHudButton(const char* name) {

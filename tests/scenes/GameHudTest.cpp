@@ -13,8 +13,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameScene.h"
@@ -46,9 +44,7 @@ protected:
     void TapElement(GameObject& parent, const char* name) {
         GameObject* object = parent.FindChild(name);
         ASSERT_NE(object, nullptr) << name;
-        const auto corners = object->GetComponent<RectTransform>()->CanvasCorners();
-        const float scale = object->GetComponentInParent<Canvas>()->scaleFactor();
-        game.taps().Tap((corners[0] + corners[2]) * 0.5f * scale);
+        game.TapOn(*object);
         Frame();
     }
     int Started(const std::string& prefix) const {

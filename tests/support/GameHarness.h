@@ -14,6 +14,8 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/Preferences.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScene.h"
@@ -62,6 +64,14 @@ public:
     void Frame(float seconds = kFrame) { gameEngine.Frame(seconds); }
     void Run(float seconds) {
         for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) Frame();
+    }
+
+    /// Taps the middle of an interface element as it is on the screen now, as a finger would; the tap lands in the
+    /// next frame.
+    void TapOn(const GameObject& element) {
+        const auto corners = element.GetComponent<RectTransform>()->CanvasCorners();
+        const float scale = element.GetComponentInParent<Canvas>()->scaleFactor();
+        input->Tap((corners[0] + corners[2]) * 0.5f * scale);
     }
 
     Engine& engine() { return gameEngine; }

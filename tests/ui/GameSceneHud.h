@@ -6,8 +6,6 @@
 #include "machine/CoinLedger.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "progression/LevelManager.h"
 #include "support/GameHarness.h"
 
@@ -30,9 +28,7 @@ public:
 
     /// Taps the middle of `element` as it is on the screen now, and runs the frame.
     void TapOn(const GameObject& element) {
-        const auto corners = element.GetComponent<RectTransform>()->CanvasCorners();
-        const float scale = element.GetComponentInParent<Canvas>()->scaleFactor();
-        game.taps().Tap((corners[0] + corners[2]) * 0.5f * scale);
+        game.TapOn(element);
         Frame();
     }
     std::int64_t CoinsMade() const { return CoinLedger::Instance()->coinsCreated; }
