@@ -94,9 +94,10 @@ GameObject* BuildLevelUpSign(Scene& scene) {
     const glm::vec2 ribbon = kLevelUpSignSize - glm::vec2(28.0f);
     Fill(*Element(scene, "Rim", sign, {0.5f, 0.5f}, {0, 0}, kLevelUpSignSize), PopupCards::kGold, 60.0f);
     Fill(*Element(scene, "Ribbon", sign, {0.5f, 0.5f}, {0, 0}, ribbon), PopupCards::kNavy, 48.0f);
+    // A coin sits on the rim at each upper corner, clear of the caption.
     for (const float side : {-1.0f, 1.0f}) {
-        const glm::vec2 corner{side * (ribbon.x * 0.5f - 46.0f), ribbon.y * 0.5f - 46.0f};
-        Fill(*Element(scene, side < 0 ? "LeftCoin" : "RightCoin", sign, {0.5f, 0.5f}, corner, {76, 76}),
+        const glm::vec2 corner{side * (ribbon.x * 0.5f - 40.0f), ribbon.y * 0.5f};
+        Fill(*Element(scene, side < 0 ? "LeftCoin" : "RightCoin", sign, {0.5f, 0.5f}, corner, {64, 64}),
              glm::vec4(1.0f), 0.0f)
             ->icon = IconKind::Coin;
     }

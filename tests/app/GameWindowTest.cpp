@@ -64,9 +64,11 @@ std::string Rgb(glm::u8vec4 pixel) {
 }
 
 // Runs `program arguments... FILE` under xvfb-run on a 540x960 screen and loads the PNG it saves at FILE.
-Result<Image> ShotUnderXvfb(const TempFolder& folder, std::vector<std::string> command) {
+Result<Image> ShotUnderXvfb(const TempFolder& folder, std::vector<std::string> command,
+                            const std::string& screen = "540x960") {
     const std::filesystem::path shot = folder / "shot.png";
-    std::vector<std::string> arguments{"xvfb-run", "-a", "-s", "-screen 0 540x960x24"};
+    // The X screen holds the window whole, so the window keeps the size it asked for.
+    std::vector<std::string> arguments{"xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24"};
     arguments.insert(arguments.end(), command.begin(), command.end());
     arguments.push_back(shot.string());
     const Finished run = RunProgram(arguments, {"SDL_VIDEODRIVER"}, folder / "stderr.txt");
@@ -264,8 +266,10 @@ TEST(GameWindow, AWideWindowSavesAFrameSeries) {
     LB_REQUIRE_XVFB();
     const TempFolder folder;
     const Result<Image> last =
-        ShotUnderXvfb(folder, {LB_LANTERNBAY, "--window", "1280x720", "--at", "1.6", "--shots-every", "0.5", "--seed",
-                               "7", "--data-dir", (folder / "data").string(), "--screenshot"});
+        ShotUnderXvfb(folder,
+                      {LB_LANTERNBAY, "--window", "1280x720", "--at", "1.6", "--shots-every", "0.5", "--seed", "7",
+                       "--data-dir", (folder / "data").string(), "--screenshot"},
+                      "1280x720");
     ASSERT_TRUE(last) << last.error().message;
     EXPECT_EQ(last->width(), 1280);
     EXPECT_EQ(last->height(), 720);
