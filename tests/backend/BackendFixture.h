@@ -60,7 +60,9 @@ protected:
         LoginResult login;
         login.PlayFabId = "A1B2C3D4E5F60718";
         login.SessionTicket = "ticket";
-        login.InfoResultPayload.emplace().PlayerProfile.emplace().Locations.push_back(LocationModel{.CountryCode = country});
+        LocationModel location;
+        location.CountryCode = country;
+        login.InfoResultPayload.emplace().PlayerProfile.emplace().Locations.push_back(location);
         return login;
     }
     /// Answers the oldest open call named `name`; fails the test when there is none.

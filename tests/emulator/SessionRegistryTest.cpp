@@ -2,6 +2,7 @@
 #include <set>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "emulator/SessionRegistry.h"
@@ -14,7 +15,7 @@ TEST(SessionRegistryTest, TicketsAreLongUniqueAndBelongToTheirPlayer) {
     SessionRegistry sessions(1h);
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
-        const std::string player = std::to_string(i).insert(0, "P");
+        const std::string player = fmt::format("P{}", i);
         const std::string ticket = sessions.Issue(player);
         EXPECT_EQ(ticket.size(), 64u);
         EXPECT_TRUE(seen.insert(ticket).second);

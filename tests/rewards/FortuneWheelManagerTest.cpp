@@ -273,7 +273,7 @@ TEST_P(FreeSpin, IsOfferedOncePerInstallation) {
     EXPECT_EQ(Shown(wheel->FreeTurnButton), GetParam().freeAfterRestart);
     EXPECT_EQ(Preferences::GetInt(FortuneWheelManager::kSpinBeforeKey), GetParam().freeAfterRestart ? 0 : 1);
     const float middle = wheel->Circle->GetComponent<RectTransform>()->anchoredPosition.x;
-    EXPECT_EQ(wheel->PaidTurnButton->GetComponent<RectTransform>()->anchoredPosition.x == middle,
+    EXPECT_EQ(wheel->PaidTurnButton->gameObject().GetComponent<RectTransform>()->anchoredPosition.x == middle,
               !GetParam().freeAfterRestart)
         << "alone, the advert spin stands in the middle";
 }

@@ -5,6 +5,7 @@
 
 #include "app/GameScenes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/device/DataFolder.h"
