@@ -8,7 +8,7 @@
 namespace {
 
 void TellThePlayer(const std::string& url) {
-    if (ToastMessage* toast = ToastMessage::Instance()) toast->PlayToastMessage(LinkOpener::FailureText(url));
+    if (ToastMessage* toast = ToastMessage::Instance()) toast->PlayNotice(LinkOpener::FailureText(url));
 }
 
 }  // namespace

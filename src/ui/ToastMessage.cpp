@@ -30,6 +30,11 @@ void ToastMessage::PlayToastMessage(const std::string& text) {
     FadeOutAfter(kToastFadeDelaySeconds, canvasGroup, {});
 }
 
+void ToastMessage::PlayNotice(const std::string& text) {
+    PopIn(toastMessage, canvasGroup, {}, text);
+    FadeOutAfter(kToastFadeDelaySeconds, canvasGroup, {});
+}
+
 void ToastMessage::PlayCoinToastMessage(const std::string& text) {
     if (isPlaying) return;
     isPlaying = true;

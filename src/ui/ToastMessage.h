@@ -34,6 +34,8 @@ public:
     /// Shows `text` on the general channel at once. An earlier message's fade is not cancelled: it hides a
     /// newer message that came within its 4 seconds.
     void PlayToastMessage(const std::string& text);
+    /// Shows `text` on the general channel as PlayToastMessage does, without the burst: news, not a reward.
+    void PlayNotice(const std::string& text);
     /// Shows `text` on the coin channel, unless a coin toast is already on screen.
     void PlayCoinToastMessage(const std::string& text);
 

@@ -127,6 +127,17 @@ INSTANTIATE_TEST_SUITE_P(Toasts, GeneralBurst,
                                          BurstCase{"Random Vehicle!", IconKind::Circle, "Vehicle"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A link that cannot open is news, not a reward: nothing bursts over the popup it came from.
+TEST_F(ToastMessageTest, ANoticePopsInAndFadesLikeAToastWithoutABurst) {
+    toast().PlayNotice("Could not open\nhttps://lanternbay.example/terms");
+    Run(1.2f);
+    EXPECT_TRUE(GeneralShown());
+    EXPECT_FLOAT_EQ(TextScale(toast().toastMessage), 1.0f);
+    EXPECT_EQ(toast().particle->liveParticles(), 0u);
+    Run(3.4f);
+    EXPECT_FALSE(GeneralShown());
+}
+
 TEST_F(ToastMessageTest, BothChannelsShowAtOnceAndEachKeepsItsOwnTime) {
     toast().PlayToastMessage("Coin Wall!");
     toast().PlayCoinToastMessage("+6 Coins!");
