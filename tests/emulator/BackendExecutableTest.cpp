@@ -173,7 +173,7 @@ TEST(BackendExecutableTest, ChunkedBodiesPastTheLimitKeepItsMemoryBounded) {
                  ++megabytes) {
                 if (!connection.Send(chunk)) break;
             }
-            answer = connection.Receive(std::chrono::milliseconds(1000));
+            answer = connection.ReceiveAnswers(1, std::chrono::seconds(5));
         });
     }
     for (std::thread& sender : senders) sender.join();

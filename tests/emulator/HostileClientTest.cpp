@@ -20,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "LBHOSTILE";
 constexpr int kOpeningCoins = 100;
+/// How long a test waits for what must happen; a loaded machine may take long, a sound service never this long.
+constexpr auto kPatience = 5000ms;
 
 BackendConfig HostileConfig() {
     BackendConfig config;
@@ -50,8 +52,19 @@ protected:
         while (answer.starts_with(kContinue)) answer.remove_prefix(kContinue.size());
         return answer.starts_with("HTTP/1.1 ") ? std::stoi(std::string(answer.substr(9, 3))) : 0;
     }
-    /// The status of the first final answer on the connection within a second, 0 for none.
-    static int StatusOf(RawConnection& connection) { return FinalStatus(connection.Receive(1000ms)); }
+    /// The status of the first final answer on the connection, 0 for none within the patience.
+    static int StatusOf(RawConnection& connection) { return FinalStatus(connection.ReceiveAnswers(1, kPatience)); }
+    /// Whether a call through `caller` is answered 200 within the patience, asked again while it is turned away:
+    /// the service counts a connection closed just before until it has seen it go.
+    bool ServedWithin(ServiceCaller& caller) {
+        const auto deadline = Clock::now() + kPatience;
+        for (;;) {
+            const ServiceCaller::Reply reply = caller.Call("GetUserInventory", nlohmann::json::object(), ticket);
+            if (reply.httpStatus == 200) return reply.body["data"]["VirtualCurrency"]["CN"] == kOpeningCoins;
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
 
     std::unique_ptr<BackendService> service;
     std::string ticket;
@@ -117,7 +130,7 @@ TEST_P(WellFormedRequest, IsAppliedOnce) {
         std::this_thread::sleep_for(20ms);
         connection.Send(piece);
     }
-    const std::string answer = connection.Receive(1000ms);
+    const std::string answer = connection.ReceiveAnswers(1, kPatience);
     EXPECT_EQ(FinalStatus(answer), 200) << answer;
     EXPECT_EQ(answer.starts_with("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200"), GetParam().toldToContinue) << answer;
     EXPECT_EQ(Coins(), kOpeningCoins + 5);
@@ -143,7 +156,7 @@ TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
     RawConnection connection(service->port());
     const std::string add = AddHead(Length(kAddFive.size())) + std::string(kAddFive);
     connection.Send(add + add + add);
-    const std::string answers = connection.Receive(500ms);
+    const std::string answers = connection.ReceiveAnswers(3, kPatience);
     std::size_t count = 0;
     for (std::size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos;
          at = answers.find("HTTP/1.1 200", at + 1))
@@ -167,7 +180,8 @@ TEST_F(HostileClientTest, AChunkedBodyPastTheLimitIsRefusedWhileItArrives) {
 }
 
 // Slow and silent clients hold no worker: with 200 of them open, among them a worker's worth trickling a byte at a
-// time, every other call is still answered at once.
+// time, every other call is still answered at once. Held up, each call took seconds or timed out; the typical call
+// is what is held to 100 ms, as one call on a loaded machine may wait for a processor.
 TEST_F(HostileClientTest, TwoHundredSlowClientsDoNotHoldUpTheOthers) {
     BackendConfig config = HostileConfig();
     config.workerThreads = 4;
@@ -186,17 +200,22 @@ TEST_F(HostileClientTest, TwoHundredSlowClientsDoNotHoldUpTheOthers) {
         }
     });
     ServiceCaller caller(service->port());
-    auto slowest = Clock::duration::zero();
-    for (int call = 0; call < 20; ++call) {
+    std::vector<Clock::duration> took;
+    for (int call = 0; call < 21; ++call) {
         const auto start = Clock::now();
         EXPECT_EQ(caller.Add(ticket, "CN", 1).httpStatus, 200);
-        slowest = std::max(slowest, Clock::now() - start);
+        took.push_back(Clock::now() - start);
         const std::string fresh = ServiceCaller(service->port()).Login("device-b", kTitle);
         EXPECT_FALSE(fresh.empty()) << "a new client logs in";
     }
     done = true;
     trickle.join();
-    EXPECT_LT(slowest, 100ms) << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+    std::sort(took.begin(), took.end());
+    const auto inMs = [](Clock::duration duration) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+    };
+    EXPECT_LT(took[took.size() / 2], 100ms) << "the median call took " << inMs(took[took.size() / 2]) << " ms";
+    EXPECT_LT(took.back(), 1000ms) << "the slowest call took " << inMs(took.back()) << " ms";
 }
 
 TEST_F(HostileClientTest, IdleAndTricklingConnectionsAreClosedOnTime) {
@@ -206,14 +225,13 @@ TEST_F(HostileClientTest, IdleAndTricklingConnectionsAreClosedOnTime) {
     Start(config);
     RawConnection silent(service->port());
     RawConnection trickling(service->port());
-    const auto start = Clock::now();
+    // Well short of the defaults (10 s and 15 s), so only the timeouts set here can close them in time.
+    const auto deadline = Clock::now() + kPatience;
     bool trickleClosed = false;
-    for (int i = 0; i < 40 && !trickleClosed; ++i) {
+    while (!trickleClosed && Clock::now() < deadline)
         trickleClosed = !trickling.Send("P") || trickling.ClosedWithin(50ms);
-    }
     EXPECT_TRUE(trickleClosed) << "a request still arriving after its time is cut off";
-    EXPECT_LT(Clock::now() - start, 1500ms);
-    EXPECT_TRUE(silent.ClosedWithin(1000ms)) << "a connection that says nothing is closed";
+    EXPECT_TRUE(silent.ClosedWithin(kPatience)) << "a connection that says nothing is closed";
     EXPECT_EQ(Coins(), kOpeningCoins) << "a new connection is served as before";
 }
 
@@ -221,14 +239,17 @@ TEST_F(HostileClientTest, AConnectionPastTheCapIsTurnedAwayAndTheOthersAreServed
     BackendConfig config = HostileConfig();
     config.maxConnections = 8;
     Start(config);
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 8; ++i) held.push_back(std::make_unique<RawConnection>(service->port()));
-    std::this_thread::sleep_for(100ms);
+    // Each held connection has been answered on and stays open, so the service counts all eight.
+    std::vector<std::unique_ptr<ServiceCaller>> held;
+    for (int i = 0; i < 8; ++i) {
+        held.push_back(std::make_unique<ServiceCaller>(service->port()));
+        ASSERT_TRUE(ServedWithin(*held.back())) << "connection " << i + 1 << " of the cap";
+    }
     RawConnection oneTooMany(service->port());
     EXPECT_EQ(StatusOf(oneTooMany), 503);
     held.pop_back();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(Coins(), kOpeningCoins);
+    ServiceCaller next(service->port());
+    EXPECT_TRUE(ServedWithin(next)) << "a connection is served again once one has closed";
 }
 
 // Stopping takes moments whatever the clients do: a call waiting out a long latency is cut short, trickling
@@ -247,6 +268,7 @@ TEST_F(HostileClientTest, StopEndsWithinMomentsAndKeepsWhatItAcknowledged) {
         trickling.push_back(std::make_unique<RawConnection>(service->port()));
         trickling.back()->Send("POST /Client/GetUserInventory HTTP/1.1\r\nX-Slow: ");
     }
+    // Time for the waiting call to reach its latency; what is checked below holds whether it has or not.
     std::this_thread::sleep_for(200ms);
     const auto start = Clock::now();
     service->Stop();

@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -49,11 +52,16 @@ public:
         return ::poll(&readable, 1, static_cast<int>(timeout.count())) == 1;
     }
 
-    /// What the service sends until it closes the connection or `timeout` passes with nothing more.
-    std::string Receive(std::chrono::milliseconds timeout) {
+    /// What the service sends until `answers` final answers (past any "100 Continue") have arrived whole, it closes
+    /// the connection, or `timeout` passes: a loaded machine may take long to answer, but a test need not wait on.
+    std::string ReceiveAnswers(std::size_t answers, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
         std::string text;
         char buffer[4096];
-        while (Answered(timeout)) {
+        while (CompleteAnswers(text) < answers) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !Answered(left)) break;
             const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
             if (got <= 0) break;
             text.append(buffer, static_cast<std::size_t>(got));
@@ -75,5 +83,27 @@ public:
     }
 
 private:
+    /// How many final answers `text` holds whole; the service frames every answer by its Content-Length.
+    static std::size_t CompleteAnswers(std::string_view text) {
+        std::size_t count = 0;
+        for (;;) {
+            const std::size_t headEnd = text.find("\r\n\r\n");
+            if (headEnd == std::string_view::npos) return count;
+            std::string head(text.substr(0, headEnd + 2));
+            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::size_t length = 0;
+            constexpr std::string_view kLength = "\r\ncontent-length:";
+            if (const std::size_t at = head.find(kLength); at != std::string::npos) {
+                const char* digits = head.c_str() + at + kLength.size();
+                while (*digits == ' ') ++digits;
+                std::from_chars(digits, head.c_str() + head.size(), length);
+            }
+            const std::size_t end = headEnd + 4 + length;
+            if (text.size() < end) return count;
+            if (!text.starts_with("HTTP/1.1 1")) ++count;
+            text.remove_prefix(end);
+        }
+    }
+
     int fd = -1;
 };
