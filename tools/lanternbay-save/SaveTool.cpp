@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lanternbay-save/RecordCheck.h"
 #include "persistence/DataFile.h"
 #include "persistence/DataFileReader.h"
 #include "persistence/DataFileWriter.h"
@@ -151,6 +152,10 @@ int Build(const std::string& source, const std::string& file, std::istream& in, 
     const std::vector<std::byte> stream = DataFileWriter::Encode(*data);
     if (const Result<DozerData> check = DataFileReader::Decode(stream); !check) {
         err << "lanternbay-save: the record would not read back: " << check.error().message << '\n';
+        return kBadInput;
+    }
+    if (const std::optional<std::string> contradiction = RecordCheck::FirstFault(*data)) {
+        err << "lanternbay-save: " << source << ": " << *contradiction << '\n';
         return kBadInput;
     }
     if (const Status saved = DataFile::Save(file, *data); !saved) {

@@ -73,9 +73,13 @@ TEST_F(SaveTool, DumpNamesTheSeventeenMembersInOrderWithTheirValues) {
     EXPECT_EQ(dumped["list_CollectedVehicleIndexes"], Json::parse("[5]"));
 }
 
-// Whatever dump prints builds back to the same record, through a file or the standard input.
+// Whatever dump prints of a record the game restores as it reads builds back to the same record, through a file
+// or the standard input.
 TEST_F(SaveTool, WhatDumpPrintsBuildsBackToTheSameRecord) {
-    const DozerData samples[] = {DozerData{}, DozerDataSamples::Realistic(300, 20), DozerDataSamples::Awkward()};
+    DozerData exponents;
+    exponents.coins = 2;
+    exponents.list_CoinPositions = {"1E+07 -0 2.5E-05", "1 2 3 as written by a later version"};
+    const DozerData samples[] = {DozerData{}, DozerDataSamples::Realistic(300, 20), exponents};
     for (const DozerData& sample : samples) {
         const std::string json = Dumped(sample);
         ASSERT_EQ(RunTool({"build", WriteText("record.json", json), Path("out.dat")}).exitCode, 0);
@@ -87,6 +91,17 @@ TEST_F(SaveTool, WhatDumpPrintsBuildsBackToTheSameRecord) {
         ASSERT_EQ(piped.exitCode, 0) << piped.err;
         EXPECT_TRUE(*DataFile::Load(Path("piped.dat")) == sample);
     }
+}
+
+// A file the game wrote never holds these, but a damaged one may: dump shows it as it is, build will not write it
+// back as it is.
+TEST_F(SaveTool, DumpShowsARecordTheGameWouldRestoreOtherwiseAndBuildRefusesIt) {
+    const std::string json = Dumped(DozerDataSamples::Awkward());
+    const ToolRun run = RunTool({"build", WriteText("awkward.json", json), Path("never.dat")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("coins is 2147483647 but list_CoinPositions holds 6 positions"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("never.dat")));
 }
 
 TEST_F(SaveTool, BuildRefusesJsonThatIsNotARecordAndWritesNothing) {
@@ -157,5 +172,70 @@ TEST_F(SaveTool, FilesThatCannotBeReadAndBadUsageHaveTheirOwnExitCodes) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("build"), std::string::npos);
 }
+
+// A record of the right shape that the game would restore other than it reads.
+struct Contradiction {
+    const char* name;
+    Json changes;       ///< members set over a record the tool stands behind
+    const char* fault;  ///< the whole message after "FILE: "
+};
+
+class SaveToolBuild : public testing::TestWithParam<Contradiction> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(SaveToolBuild, RefusesARecordItCannotStandBehindNamingTheMemberAndWhy) {
+    Json record = Json::parse(R"({"coins": 1, "list_CoinPositions": ["0 1 0"],
+                                  "list_VehicleIndexes": [4], "list_VehiclePositions": ["1 1 1"]})");
+    for (const DozerDataMember& member : kDozerDataMembers) {
+        if (!record.contains(member.name)) record[std::string(member.name)] = member.count ? Json(0) : Json::array();
+    }
+    for (const auto& [member, value] : GetParam().changes.items()) record[member] = value;
+    const std::string source = (folder / "record.json").string();
+    const std::string target = (folder / "out.dat").string();
+    std::ofstream(source) << record.dump();
+
+    const ToolRun run = RunTool({"build", source, target});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "lanternbay-save: " + source + ": " + GetParam().fault + "\n");
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+const Contradiction kContradictions[] = {
+    {"CountAboveItsList", Json{{"coins", 2}}, "coins is 2 but list_CoinPositions holds 1 position"},
+    {"CountBelowItsList", Json{{"bigCoins", 1}, {"list_BigCoinPositions", {"0 1 0", "1 1 0"}}},
+     "bigCoins is 1 but list_BigCoinPositions holds 2 positions"},
+    {"ZeroCountHidesItsCoins", Json{{"list_PurpleCoinPositions", {"0 1 0"}}},
+     "purpleCoins is 0 but list_PurpleCoinPositions holds 1 position"},
+    {"NegativeCount", Json{{"redCoins", -1}}, "redCoins is -1 but list_RedCoinPositions holds 0 positions"},
+    {"DecimalComma", Json{{"list_CoinPositions", {"0,5 1 0"}}},
+     "list_CoinPositions[0] \"0,5 1 0\" does not parse: \"0,5\" is not a number a position can hold"},
+    {"TwoNumbers", Json{{"pinkCoins", 2}, {"list_PinkCoinPositions", {"0 1 0", "0 1"}}},
+     "list_PinkCoinPositions[1] \"0 1\" does not parse: it holds 2 of the three numbers \"x y z\""},
+    {"TwoSpacesInARow", Json{{"list_CoinPositions", {"0  1 0"}}},
+     "list_CoinPositions[0] \"0  1 0\" does not parse: a space too many"},
+    {"Empty", Json{{"greenCoins", 1}, {"list_GreenCoinPositions", {""}}},
+     "list_GreenCoinPositions[0] is empty, not three numbers \"x y z\""},
+    {"Null", Json{{"blueCoins", 1}, {"list_BlueCoinPositions", {nullptr}}},
+     "list_BlueCoinPositions[0] is null, not a position \"x y z\""},
+    {"PastAFloat", Json{{"list_CoinPositions", {"0 1e39 0"}}},
+     "list_CoinPositions[0] \"0 1e39 0\" does not parse: \"1e39\" is not a number a position can hold"},
+    {"NotANumber", Json{{"list_CoinPositions", {"NaN 1 0"}}},
+     "list_CoinPositions[0] \"NaN 1 0\" does not parse: \"NaN\" is not a number a position can hold"},
+    {"LongTextCutShort", Json{{"list_CoinPositions", {std::string(100, '7')}}},
+     "list_CoinPositions[0] \"7777777777777777777777777777777777777777\"... does not parse: "
+     "\"7777777777777777777777777777777777777777\"... is not a number a position can hold"},
+    {"VehicleWithoutPosition", Json{{"list_VehicleIndexes", {4, 9}}},
+     "list_VehiclePositions holds 1 position for the 2 vehicles of list_VehicleIndexes"},
+    {"PositionWithoutVehicle", Json{{"list_VehiclePositions", {"1 1 1", "2 1 1"}}},
+     "list_VehiclePositions holds 2 positions for the 1 vehicle of list_VehicleIndexes"},
+    {"VehiclePositionThatDoesNotParse", Json{{"list_VehiclePositions", {"1 1 x"}}},
+     "list_VehiclePositions[0] \"1 1 x\" does not parse: \"x\" is not a number a position can hold"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contradictions, SaveToolBuild, testing::ValuesIn(kContradictions),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
