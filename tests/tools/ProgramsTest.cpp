@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/ProjectVersion.h"
 #include "support/ProgramRun.h"
@@ -24,6 +27,8 @@ const Program kPrograms[] = {
     {"lanternbay-save", LB_SAVE_TOOL, {"dump"}},           {"lanternbay-titledata", LB_TITLEDATA_TOOL, {}},
     {"lanternbay-events", LB_EVENTS_TOOL, {"--data-dir"}}, {"lanternbay-sounds", LB_SOUNDS_TOOL, {}},
 };
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 class EveryProgram : public testing::TestWithParam<Program> {
 protected:
@@ -84,6 +89,134 @@ TEST_P(EveryProgram, TakesNoOptionForAFileOrFolderName) {
     std::filesystem::remove_all(folder);
 }
 
+// An ordinary run of a tool, good input or bad: "DIR" in an argument stands for the run's folder, which holds
+// record.json (an empty playfield), record.dat (built from it), rejected.json (title data with a key the game
+// refuses) and damaged/analytics.db.
+struct ToolRun {
+    const char* row;
+    const char* name;
+    const char* path;
+    std::vector<std::string> arguments;
+    int exitCode;
+    enum class Output { Nothing, Json, JsonLines, Lines } output;
+};
+
+// A failing row is named, not dumped as bytes.
+void PrintTo(const ToolRun& run, std::ostream* out) { *out << run.row; }
+
+class EveryTool : public testing::TestWithParam<ToolRun> {
+protected:
+    void SetUp() override {
+        std::ofstream(folder / "record.json") << R"({"coins": 0, "bigCoins": 0, "redCoins": 0, "greenCoins": 0,
+            "blueCoins": 0, "purpleCoins": 0, "pinkCoins": 0, "list_CoinPositions": [], "list_BigCoinPositions": [],
+            "list_RedCoinPositions": [], "list_GreenCoinPositions": [], "list_BlueCoinPositions": [],
+            "list_PurpleCoinPositions": [], "list_PinkCoinPositions": [], "list_VehicleIndexes": [],
+            "list_VehiclePositions": [], "list_CollectedVehicleIndexes": []})";
+        ASSERT_EQ(ProgramRun::Of({LB_SAVE_TOOL, "build", Path("record.json"), Path("record.dat")}).exitCode, 0);
+        std::ofstream(folder / "rejected.json") << R"({"GameSettings": "{\"maxVehicleAllowed\": -5}"})";
+        std::filesystem::create_directories(folder / "damaged");
+        std::ofstream(folder / "damaged" / "analytics.db") << std::string(4096, 'x');
+    }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+    TempFolder folder;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// The game's own log lines ("[info] ...", "[warning] ...") are not a tool's output: stdout holds what the tool
+// prints and nothing else, and every line on stderr is the tool's own, under its name.
+TEST_P(EveryTool, WritesOnlyItsOwnOutputAndItsOwnErrors) {
+    std::vector<std::string> arguments{GetParam().path};
+    for (std::string argument : GetParam().arguments) {
+        if (const std::size_t at = argument.find("DIR"); at != std::string::npos) {
+            argument.replace(at, 3, folder.path().string());
+        }
+        arguments.push_back(argument);
+    }
+    const ProgramRun run = ProgramRun::Of(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    for (const std::string& line : LinesOf(run.err)) {
+        EXPECT_TRUE(line.starts_with(std::string(GetParam().name) + ": ")) << line;
+    }
+    EXPECT_TRUE(run.err.empty() || run.err.ends_with("\n")) << run.err;
+    switch (GetParam().output) {
+        case ToolRun::Output::Nothing:
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            break;
+        case ToolRun::Output::Json:
+            EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+            break;
+        case ToolRun::Output::JsonLines:
+        case ToolRun::Output::Lines:
+            ASSERT_FALSE(run.out.empty());
+            EXPECT_TRUE(run.out.ends_with("\n"));
+            for (const std::string& line : LinesOf(run.out)) {
+                if (GetParam().output == ToolRun::Output::JsonLines) {
+                    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+                } else {
+                    EXPECT_FALSE(line.starts_with("[")) << line;
+                }
+            }
+            break;
+    }
+}
+
+const ToolRun kToolRuns[] = {
+    {"SaveDump", "lanternbay-save", LB_SAVE_TOOL, {"dump", "DIR/record.dat"}, 0, ToolRun::Output::Json},
+    {"SaveBuild",
+     "lanternbay-save",
+     LB_SAVE_TOOL,
+     {"build", "DIR/record.json", "DIR/built.dat"},
+     0,
+     ToolRun::Output::Nothing},
+    {"SaveDumpOfNoDataFile",
+     "lanternbay-save",
+     LB_SAVE_TOOL,
+     {"dump", "DIR/rejected.json"},
+     1,
+     ToolRun::Output::Nothing},
+    {"SaveBuildOfNoRecord",
+     "lanternbay-save",
+     LB_SAVE_TOOL,
+     {"build", "DIR/rejected.json", "DIR/never.dat"},
+     1,
+     ToolRun::Output::Nothing},
+    {"TitledataApplied",
+     "lanternbay-titledata",
+     LB_TITLEDATA_TOOL,
+     {LB_TITLE_DATA, "--country", "DE"},
+     0,
+     ToolRun::Output::Json},
+    {"TitledataRejected", "lanternbay-titledata", LB_TITLEDATA_TOOL, {"DIR/rejected.json"}, 1, ToolRun::Output::Json},
+    {"TitledataOfNoTitleData",
+     "lanternbay-titledata",
+     LB_TITLEDATA_TOOL,
+     {"DIR/record.dat"},
+     2,
+     ToolRun::Output::Nothing},
+    {"EventsOfAFolderWithoutQueue",
+     "lanternbay-events",
+     LB_EVENTS_TOOL,
+     {"--data-dir", "DIR"},
+     0,
+     ToolRun::Output::Nothing},
+    {"EventsOfADamagedQueue",
+     "lanternbay-events",
+     LB_EVENTS_TOOL,
+     {"--data-dir", "DIR/damaged"},
+     1,
+     ToolRun::Output::Nothing},
+    {"Sounds", "lanternbay-sounds", LB_SOUNDS_TOOL, {"DIR/sounds"}, 0, ToolRun::Output::Lines},
+    {"SoundsIntoNoFolder", "lanternbay-sounds", LB_SOUNDS_TOOL, {"DIR/record.dat/sounds"}, 1, ToolRun::Output::Nothing},
+};
+
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -120,5 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(kPrograms), [
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });
+
+INSTANTIATE_TEST_SUITE_P(Runs, EveryTool, testing::ValuesIn(kToolRuns),
+                         [](const auto& info) { return std::string(info.param.row); });
 
 }  // namespace

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     // Only reads: a damaged queue is reported and left as it is, for the game to deal with.
     const Result<std::vector<QueuedEvent>> events = EventQueue::ReadAll(path);
     if (!events) {
-        std::fprintf(stderr, "lanternbay-events: %s: %s\n", path.string().c_str(), events.error().message.c_str());
+        std::fprintf(stderr, "lanternbay-events: %s\n", events.error().message.c_str());
         return kExitUnreadable;
     }
     for (const QueuedEvent& event : *events) std::printf("%s\n", Describe(event).dump().c_str());

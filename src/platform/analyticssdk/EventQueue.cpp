@@ -256,7 +256,9 @@ Result<std::vector<QueuedEvent>> EventQueue::List() { return ListAll(*database);
 Result<std::vector<QueuedEvent>> EventQueue::ReadAll(const std::filesystem::path& path) {
     Result<std::unique_ptr<SqliteDatabase>> database = SqliteDatabase::OpenForReading(path);
     if (!database) return database.error();
-    return ListAll(**database);
+    Result<std::vector<QueuedEvent>> events = ListAll(**database);
+    if (!events) return Error{events.error().code, fmt::format("{}: {}", path.string(), events.error().message)};
+    return events;
 }
 
 Result<std::string> EventQueue::DeviceId() {

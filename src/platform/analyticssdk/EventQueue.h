@@ -54,7 +54,7 @@ public:
 
     static Result<std::unique_ptr<EventQueue>> Open(const std::filesystem::path& path, Limits limits);
     /// Every record of the queue at `path`, oldest first, read without changing anything there: a damaged or
-    /// foreign file is an error, not replaced.
+    /// foreign file is an error (its message starts with the path), not replaced.
     static Result<std::vector<QueuedEvent>> ReadAll(const std::filesystem::path& path);
     ~EventQueue();
 

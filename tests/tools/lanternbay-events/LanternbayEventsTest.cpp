@@ -88,6 +88,11 @@ TEST_P(ToolOnAQueue, ReportsWithoutChangingTheFolder) {
     for (const std::string& line : run.lines) output += line + "\n";
     EXPECT_NE((GetParam().exitCode == 0 ? output : run.errors).find(GetParam().output), std::string::npos)
         << output << run.errors;
+    if (GetParam().exitCode != 0) {
+        const std::string queue = (folder / DurableAnalytics::kQueueFileName).string();
+        EXPECT_TRUE(run.errors.starts_with("lanternbay-events: " + queue + ": ")) << run.errors;
+        EXPECT_EQ(run.errors.find(queue, queue.size()), std::string::npos) << "the path once: " << run.errors;
+    }
     EXPECT_EQ(FilesIn(folder.path()), before);
 }
 

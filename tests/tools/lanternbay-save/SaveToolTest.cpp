@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +180,8 @@ struct Contradiction {
     Json changes;       ///< members set over a record the tool stands behind
     const char* fault;  ///< the whole message after "FILE: "
 };
+
+void PrintTo(const Contradiction& contradiction, std::ostream* out) { *out << contradiction.name; }
 
 class SaveToolBuild : public testing::TestWithParam<Contradiction> {
 protected:
