@@ -94,11 +94,10 @@ TEST_P(EveryProgram, TakesNoOptionForAFileOrFolderName) {
 // refuses) and damaged/analytics.db.
 struct ToolRun {
     const char* row;
-    const char* name;
-    const char* path;
+    const char* path;  ///< the program, named as its file
     std::vector<std::string> arguments;
     int exitCode;
-    enum class Output { Nothing, Json, JsonLines, Lines } output;
+    enum class Output { Nothing, Json, Lines } output;
 };
 
 // A failing row is named, not dumped as bytes.
@@ -143,7 +142,7 @@ TEST_P(EveryTool, WritesOnlyItsOwnOutputAndItsOwnErrors) {
     const ProgramRun run = ProgramRun::Of(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
     for (const std::string& line : LinesOf(run.err)) {
-        EXPECT_TRUE(line.starts_with(std::string(GetParam().name) + ": ")) << line;
+        EXPECT_TRUE(line.starts_with(std::filesystem::path(GetParam().path).filename().string() + ": ")) << line;
     }
     EXPECT_TRUE(run.err.empty() || run.err.ends_with("\n")) << run.err;
     switch (GetParam().output) {
@@ -153,68 +152,28 @@ TEST_P(EveryTool, WritesOnlyItsOwnOutputAndItsOwnErrors) {
         case ToolRun::Output::Json:
             EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
             break;
-        case ToolRun::Output::JsonLines:
         case ToolRun::Output::Lines:
             ASSERT_FALSE(run.out.empty());
             EXPECT_TRUE(run.out.ends_with("\n"));
-            for (const std::string& line : LinesOf(run.out)) {
-                if (GetParam().output == ToolRun::Output::JsonLines) {
-                    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
-                } else {
-                    EXPECT_FALSE(line.starts_with("[")) << line;
-                }
-            }
+            for (const std::string& line : LinesOf(run.out)) EXPECT_FALSE(line.starts_with("[")) << line;
             break;
     }
 }
 
+using Output = ToolRun::Output;
+
 const ToolRun kToolRuns[] = {
-    {"SaveDump", "lanternbay-save", LB_SAVE_TOOL, {"dump", "DIR/record.dat"}, 0, ToolRun::Output::Json},
-    {"SaveBuild",
-     "lanternbay-save",
-     LB_SAVE_TOOL,
-     {"build", "DIR/record.json", "DIR/built.dat"},
-     0,
-     ToolRun::Output::Nothing},
-    {"SaveDumpOfNoDataFile",
-     "lanternbay-save",
-     LB_SAVE_TOOL,
-     {"dump", "DIR/rejected.json"},
-     1,
-     ToolRun::Output::Nothing},
-    {"SaveBuildOfNoRecord",
-     "lanternbay-save",
-     LB_SAVE_TOOL,
-     {"build", "DIR/rejected.json", "DIR/never.dat"},
-     1,
-     ToolRun::Output::Nothing},
-    {"TitledataApplied",
-     "lanternbay-titledata",
-     LB_TITLEDATA_TOOL,
-     {LB_TITLE_DATA, "--country", "DE"},
-     0,
-     ToolRun::Output::Json},
-    {"TitledataRejected", "lanternbay-titledata", LB_TITLEDATA_TOOL, {"DIR/rejected.json"}, 1, ToolRun::Output::Json},
-    {"TitledataOfNoTitleData",
-     "lanternbay-titledata",
-     LB_TITLEDATA_TOOL,
-     {"DIR/record.dat"},
-     2,
-     ToolRun::Output::Nothing},
-    {"EventsOfAFolderWithoutQueue",
-     "lanternbay-events",
-     LB_EVENTS_TOOL,
-     {"--data-dir", "DIR"},
-     0,
-     ToolRun::Output::Nothing},
-    {"EventsOfADamagedQueue",
-     "lanternbay-events",
-     LB_EVENTS_TOOL,
-     {"--data-dir", "DIR/damaged"},
-     1,
-     ToolRun::Output::Nothing},
-    {"Sounds", "lanternbay-sounds", LB_SOUNDS_TOOL, {"DIR/sounds"}, 0, ToolRun::Output::Lines},
-    {"SoundsIntoNoFolder", "lanternbay-sounds", LB_SOUNDS_TOOL, {"DIR/record.dat/sounds"}, 1, ToolRun::Output::Nothing},
+    {"SaveDump", LB_SAVE_TOOL, {"dump", "DIR/record.dat"}, 0, Output::Json},
+    {"SaveBuild", LB_SAVE_TOOL, {"build", "DIR/record.json", "DIR/built.dat"}, 0, Output::Nothing},
+    {"SaveDumpOfNoDataFile", LB_SAVE_TOOL, {"dump", "DIR/rejected.json"}, 1, Output::Nothing},
+    {"SaveBuildOfNoRecord", LB_SAVE_TOOL, {"build", "DIR/rejected.json", "DIR/never.dat"}, 1, Output::Nothing},
+    {"TitledataApplied", LB_TITLEDATA_TOOL, {LB_TITLE_DATA, "--country", "DE"}, 0, Output::Json},
+    {"TitledataRejected", LB_TITLEDATA_TOOL, {"DIR/rejected.json"}, 1, Output::Json},
+    {"TitledataOfNoTitleData", LB_TITLEDATA_TOOL, {"DIR/record.dat"}, 2, Output::Nothing},
+    {"EventsOfAFolderWithoutQueue", LB_EVENTS_TOOL, {"--data-dir", "DIR"}, 0, Output::Nothing},
+    {"EventsOfADamagedQueue", LB_EVENTS_TOOL, {"--data-dir", "DIR/damaged"}, 1, Output::Nothing},
+    {"Sounds", LB_SOUNDS_TOOL, {"DIR/sounds"}, 0, Output::Lines},
+    {"SoundsIntoNoFolder", LB_SOUNDS_TOOL, {"DIR/record.dat/sounds"}, 1, Output::Nothing},
 };
 
 std::size_t Count(const std::string& text, const std::string& part) {
