@@ -87,6 +87,7 @@ private:
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed = false;
     std::size_t updateSlot = 0;  // position in the scene's update order
+    std::size_t startSlot = 0;   // position in the scene's waiting starts, while it waits
 };
 
 /// Gives a component class its Clone: `class Coin final : public ComponentT<Coin> { ... };`

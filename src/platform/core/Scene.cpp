@@ -29,9 +29,11 @@ std::vector<Handle<Component>> HandlesOf(const std::vector<std::unique_ptr<Compo
     return handles;
 }
 
+// An object is in each list once. From the back: a scene torn down removes its newest roots first.
 template <class T>
 void EraseValue(std::vector<T*>& list, const T* value) {
-    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+    const auto found = std::find(list.rbegin(), list.rend(), value);
+    if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 }  // namespace
@@ -125,6 +127,7 @@ GameObject* Scene::InstantiateAt(const GameObject& source, GameObject* parent, s
 void Scene::TrackComponent(Component& component) {
     component.updateSlot = updateOrder.size();
     updateOrder.push_back(&component);
+    component.startSlot = pendingStarts.size();
     pendingStarts.push_back(&component);
 }
 
@@ -227,7 +230,17 @@ void Scene::RunStarts() {
         component->started = true;
         component->Start();
     }
-    pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), nullptr), pendingStarts.end());
+    CompactPendingStarts();
+}
+
+void Scene::CompactPendingStarts() {
+    std::size_t kept = 0;
+    for (Component* component : pendingStarts) {
+        if (!component) continue;
+        component->startSlot = kept;
+        pendingStarts[kept++] = component;
+    }
+    pendingStarts.resize(kept);
 }
 
 // Index loop: a tick may attach components, which append here and wait for the next round.
@@ -354,9 +367,8 @@ void Scene::RemoveNow(GameObject& root) {
 
 void Scene::ForgetComponent(const Component& component) {
     updateOrder[component.updateSlot] = nullptr;
-    for (Component*& entry : pendingStarts) {
-        if (entry == &component) entry = nullptr;
-    }
+    const std::size_t slot = component.startSlot;
+    if (slot < pendingStarts.size() && pendingStarts[slot] == &component) pendingStarts[slot] = nullptr;
     listsNeedCompaction = true;
 }
 
@@ -380,7 +392,7 @@ void Scene::CompactComponentLists() {
         updateOrder[kept++] = component;
     }
     updateOrder.resize(kept);
-    pendingStarts.erase(std::remove(pendingStarts.begin(), pendingStarts.end(), nullptr), pendingStarts.end());
+    CompactPendingStarts();
     listsNeedCompaction = false;
 }
 

@@ -95,6 +95,7 @@ private:
     void RemoveNow(GameObject& object);
     void DeleteObject(GameObject& object);
     void CompactComponentLists();
+    void CompactPendingStarts();
 
     std::vector<std::unique_ptr<GameObject>> objects;  // owner of every object, templates included
     std::vector<GameObject*> roots;
