@@ -78,7 +78,8 @@ public:
         return census;
     }
 
-    int fallen = 0;
+    int fallen = 0;   // over the open front edge
+    int spilled = 0;  // over a wall: a pile heaped higher than the walls
 
 private:
     template <typename ColliderType>
@@ -119,7 +120,7 @@ private:
         for (const Handle<GameObject>& handle : coins) {
             GameObject* coin = handle.Get();
             if (coin && !coin->isDestroyed() && coin->transform().position().y < -2.0f) {
-                ++fallen;
+                ++(coin->transform().position().z > kFieldFront ? fallen : spilled);
                 Destroy(coin);
             }
         }
@@ -144,6 +145,7 @@ void RunProtocol(benchmark::State& state, PhysicsSettings settings) {
         const PusherScene::Census census = scene.Count();
         state.counters["onField"] = census.onField;
         state.counters["fallen"] = scene.fallen;
+        state.counters["spilled"] = scene.spilled;
         state.counters["tunnelled"] = census.tunnelled;
         state.counters["onRim"] = census.onRim;
         state.counters["asleepShare"] = census.onField ? static_cast<double>(census.asleep) / census.onField : 0.0;

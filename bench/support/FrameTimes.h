@@ -10,7 +10,7 @@
 /// The pile sizes every frame benchmark runs at; one iteration is a whole settle-and-run protocol and the main
 /// time column is its mean frame.
 inline void PileSizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 /// Times a run of frames (or physics steps) both by the wall clock and by the thread's own CPU clock, and reports
