@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/CoinCollisionAlgorithm.h"
+#include "platform/physics/internal/ContactSolver.h"
 #include "platform/physics/internal/DynamicsWorld.h"
 #include "platform/physics/internal/PhysicsBody.h"
 
@@ -49,6 +52,24 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 // A margin that never exceeds a quarter of the thinnest half extent: thin coins keep their true shape.
 float MarginFor(float smallestHalfExtent) { return std::clamp(smallestHalfExtent * 0.25f, 0.001f, 0.04f); }
 
+// Sweep and prune keeps bounds as they are given, where Bullet's tree widens them by 5 cm; its pairs are the
+// bodies that can touch this step. The play space fits well inside its range.
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(const PhysicsSettings& settings) {
+    if (!settings.tightBroadphase) return std::make_unique<btDbvtBroadphase>();
+    constexpr float kRange = 100.0f;  // m
+    constexpr unsigned kMostBodies = 1u << 16;
+    return std::make_unique<bt32BitAxisSweep3>(btVector3(-kRange, -kRange, -kRange), btVector3(kRange, kRange, kRange),
+                                               kMostBodies);
+}
+
+std::unique_ptr<btConstraintSolver> MakeSolver(const PhysicsSettings& settings) {
+    if (!settings.pileSolver) return std::make_unique<btSequentialImpulseConstraintSolver>();
+    ContactSolverSettings solver;
+    solver.velocityIterations = settings.solverIterations;
+    solver.positionIterations = settings.positionIterations;
+    return std::make_unique<ContactSolver>(solver);
+}
+
 struct NewContact {
     std::uint64_t order;
     Handle<GameObject> a;
@@ -72,9 +93,9 @@ struct PhysicsWorld::Impl {
     CoinCollisionAlgorithm::Registration coinContacts;  // outlives the dispatcher it is registered with
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btConstraintSolver> solver;
+    DynamicsWorld world;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
     // Bodies and static colliders in the order they asked to join, which makes the older object hear first.
@@ -84,18 +105,24 @@ struct PhysicsWorld::Impl {
     };
     std::vector<PendingBuild> pendingBuilds;
     std::map<std::tuple<int, float, float, float>, std::unique_ptr<btCollisionShape>> sharedShapes;
-    // Sorted pair keys: thousands of pairs are looked up every step, and a flat array keeps that cheap.
-    std::vector<std::uint64_t> touching;
-    std::vector<std::uint64_t> touchingNext;
+    // Sorted keys of the touching pairs that involve a compound body, the only ones with several manifolds.
+    std::vector<std::uint64_t> compoundTouching;
+    std::vector<std::uint64_t> compoundTouchingNext;
+    int touchingPairs = 0;
     std::array<std::uint32_t, 32> layerMasks;
     double accumulator = 0.0;
     std::uint32_t nextSerial = 1;
     std::int64_t steps = 0;
 
-    explicit Impl(PhysicsSettings s) : settings(s) {
+    explicit Impl(PhysicsSettings s)
+        : settings(s),
+          broadphase(MakeBroadphase(s)),
+          solver(MakeSolver(s)),
+          world(&dispatcher, broadphase.get(), solver.get(), &configuration) {
         // A body resting on a face needs its whole contact patch at once; one new point per step makes it rock.
         if (settings.multipointContacts) configuration.setConvexConvexMultipointIterations();
         if (settings.closedFormCoinContacts) coinContacts.RegisterWith(dispatcher);
+        if (settings.tightBroadphase) world.UseTightBounds();
         if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { WakeDisturbed(); });
         layerMasks.fill(0xffffffffu);
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -114,7 +141,7 @@ struct PhysicsWorld::Impl {
         struct EveryPair final : btOverlapCallback {
             bool processOverlap(btBroadphasePair&) override { return true; }
         } every;
-        broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&every, &dispatcher);
+        broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&every, &dispatcher);
     }
 
     btCollisionShape* SharedShape(int kind, glm::vec3 dims) {
@@ -126,7 +153,10 @@ struct PhysicsWorld::Impl {
                 const float radius = dims.x;
                 const float halfHeight = dims.y * 0.5f;
                 auto cylinder = std::make_unique<btCylinderShape>(btVector3(radius, halfHeight, radius));
-                cylinder->setMargin(MarginFor(std::min(radius, halfHeight)));
+                // Rounded by half its height, a coin is the closed form's flat disc with a round rim: it rests on
+                // its faces and cannot balance on its edge.
+                const float thinnest = std::min(radius, halfHeight);
+                cylinder->setMargin(settings.closedFormCoinContacts ? thinnest : MarginFor(thinnest));
                 slot = std::move(cylinder);
             }
         }
@@ -283,6 +313,7 @@ struct PhysicsWorld::Impl {
                 body->partObjects.emplace_back(&collider->gameObject());
             }
             body->shape = compound.get();
+            body->compound = true;
             body->ownedShapes.push_back(std::move(compound));
         }
 
@@ -398,7 +429,7 @@ struct PhysicsWorld::Impl {
             } else if (Collider* collider = body->staticCollider.Get()) {
                 body->object->setWorldTransform(StaticPose(*collider));
             }
-            world.updateSingleAabb(body->object.get());
+            world.UpdateBounds(*body->object);
         }
     }
 
@@ -416,26 +447,46 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Bullet leaves a manifold's companion ids to solvers that batch by them, which ours does not: the first
+    // one says whether the manifold touched after the last step, so finding new contacts needs no lookups.
+    static bool WasTouching(const btPersistentManifold& manifold) { return manifold.m_companionIdA != 0; }
+    static void SetTouching(btPersistentManifold& manifold, bool touching) {
+        manifold.m_companionIdA = touching ? 1 : 0;
+    }
+
     std::vector<NewContact> FindNewContacts() {
         std::vector<NewContact> found;
-        touchingNext.clear();
+        compoundTouchingNext.clear();
+        touchingPairs = 0;
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
-            const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+            btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
             const int count = manifold->getNumContacts();
-            if (count == 0) continue;
+            const bool wasTouching = WasTouching(*manifold);
+            if (count == 0) {
+                SetTouching(*manifold, false);
+                continue;
+            }
+            bool touches = wasTouching;
+            for (int p = 0; p < count && !touches; ++p)
+                touches = manifold->getContactPoint(p).getDistance() <= kEnterDistance;
+            SetTouching(*manifold, touches);
+            if (!touches) continue;
             const auto* a = static_cast<const PhysicsBody*>(manifold->getBody0()->getUserPointer());
             const auto* b = static_cast<const PhysicsBody*>(manifold->getBody1()->getUserPointer());
             // The older body hears first, whatever order Bullet keeps the pair in.
             const bool swapped = a->serial > b->serial;
             if (swapped) std::swap(a, b);
             const std::uint64_t key = PairKey(a->serial, b->serial);
-            const bool wasTouching = std::binary_search(touching.begin(), touching.end(), key);
-            float closest = manifold->getContactPoint(0).getDistance();
-            for (int p = 1; p < count; ++p) closest = std::min(closest, manifold->getContactPoint(p).getDistance());
-            if (!wasTouching && closest > kEnterDistance) continue;
-            touchingNext.push_back(key);
+            // A pair of compound bodies keeps a manifold per pair of parts; it still starts touching once.
+            const bool compound = a->compound || b->compound;
+            if (compound) {
+                compoundTouchingNext.push_back(key);
+            } else {
+                ++touchingPairs;
+            }
             if (wasTouching) continue;
+            if (compound && std::binary_search(compoundTouching.begin(), compoundTouching.end(), key)) continue;
             NewContact contact{key, a->owner, b->owner, a->rigidbody, b->rigidbody, VelocityOf(*a), VelocityOf(*b), {}};
             for (int p = 0; p < count; ++p) {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
@@ -446,10 +497,11 @@ struct PhysicsWorld::Impl {
             }
             found.push_back(std::move(contact));
         }
-        std::sort(touchingNext.begin(), touchingNext.end());
-        touchingNext.erase(std::unique(touchingNext.begin(), touchingNext.end()), touchingNext.end());
-        touching.swap(touchingNext);
-        // A pair of compound bodies keeps a manifold per pair of parts; it still starts touching once.
+        std::sort(compoundTouchingNext.begin(), compoundTouchingNext.end());
+        compoundTouchingNext.erase(std::unique(compoundTouchingNext.begin(), compoundTouchingNext.end()),
+                                   compoundTouchingNext.end());
+        compoundTouching.swap(compoundTouchingNext);
+        touchingPairs += static_cast<int>(compoundTouching.size());
         std::stable_sort(found.begin(), found.end(),
                          [](const NewContact& x, const NewContact& y) { return x.order < y.order; });
         found.erase(std::unique(found.begin(), found.end(),
@@ -600,7 +652,7 @@ PhysicsStats PhysicsWorld::stats() const {
             ++stats.staticColliders;
         }
     }
-    stats.touchingPairs = static_cast<int>(impl->touching.size());
+    stats.touchingPairs = impl->touchingPairs;
     stats.steps = impl->steps;
     return stats;
 }

@@ -14,15 +14,29 @@ struct RaycastHit;
 struct PhysicsSettings {
     int solverIterations = 10;
     int maxStepsPerFrame = 3;  ///< a slower frame drops the rest of its time rather than spiral
-    /// Coin contacts in closed form instead of by GJK.
+    /// Coin contacts in closed form instead of by GJK, the coins' rims rounded by half their thickness.
     bool closedFormCoinContacts = true;
     /// Several contact points per general convex query, so a body lands on its whole face at once.
     bool multipointContacts = true;
     /// A still body rests on its own even while its pile is kept awake by the pusher.
     bool restInsideAwakePiles = true;
+    /// Our contact solver (friction once per manifold, two directions in a circle, contacts solved four at a
+    /// time) instead of Bullet's.
+    bool pileSolver = true;
+    int positionIterations = 4;  ///< passes of the pile solver that move sunk bodies apart
+    /// Bodies bounded by their own shapes in a sweep-and-prune broadphase, instead of by Bullet's loose tree.
+    bool tightBroadphase = true;
 
     /// Bullet as it comes, for comparison.
-    static PhysicsSettings Stock() { return {10, 3, false, false, false}; }
+    static PhysicsSettings Stock() {
+        PhysicsSettings stock;
+        stock.closedFormCoinContacts = false;
+        stock.multipointContacts = false;
+        stock.restInsideAwakePiles = false;
+        stock.pileSolver = false;
+        stock.tightBroadphase = false;
+        return stock;
+    }
 };
 
 /// Counts for benchmarks and the headless summary.

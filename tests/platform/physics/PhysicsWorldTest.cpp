@@ -257,6 +257,100 @@ TEST_F(PhysicsTest, TimeScaleZeroFreezesTheSimulation) {
     EXPECT_LT(coin->transform().position().y, before.y);
 }
 
+TEST_F(PhysicsTest, StackOfCoinsStandsStill) {
+    // Coins one on another, each resting on the one below through friction held at the centre of their contact:
+    // none creeps sideways or sinks.
+    Floor();
+    std::vector<GameObject*> stack;
+    constexpr int kCoins = 6;
+    for (int i = 0; i < kCoins; ++i) stack.push_back(Coin("coin", {0, 0.03f + 0.06f * static_cast<float>(i), 0}));
+    Run(5.0f);
+    for (int i = 0; i < kCoins; ++i) {
+        const glm::vec3 at = stack[static_cast<std::size_t>(i)]->transform().position();
+        EXPECT_NEAR(at.y, 0.03f + 0.06f * static_cast<float>(i), 0.006f) << "coin " << i;
+        EXPECT_LT(glm::length(glm::vec2(at.x, at.z)), 0.005f) << "coin " << i;
+    }
+    EXPECT_TRUE(stack.back()->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(PhysicsTest, CoinStoodOnItsRimFallsFlat) {
+    // A coin's rim is round: it cannot balance on it, as a coin with a sharp edge could.
+    Floor();
+    GameObject* coin = Coin("coin", {0, 0.26f, 0});
+    coin->transform().SetRotation(glm::angleAxis(glm::radians(89.0f), glm::vec3(1, 0, 0)));
+    Run(4.0f);
+    EXPECT_GT(std::fabs(coin->transform().up().y), 0.99f);
+    EXPECT_NEAR(coin->transform().position().y, 0.03f, 0.005f);
+}
+
+struct SlopeCase {
+    float degrees;
+    bool slides;
+    const char* name;
+};
+
+class CoinOnASlope : public PhysicsTest, public testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(CoinOnASlope, FrictionHoldsBelowItsAngleAndGivesWayAbove) {
+    // Friction 0.5 holds up to a slope of 26.6 degrees.
+    GameObject* slope = scene.CreateObject("slope");
+    slope->transform().SetRotation(glm::angleAxis(glm::radians(GetParam().degrees), glm::vec3(0, 0, 1)));
+    BoxCollider* box = slope->AddComponent<BoxCollider>();
+    box->size = {20, 0.5f, 4};
+    box->friction = 1.0f;
+    const glm::vec3 up = slope->transform().up();
+    GameObject* coin = Coin("coin", up * (0.25f + 0.03f));
+    coin->transform().SetRotation(slope->transform().rotation());
+    Run(0.5f);
+    const glm::vec3 start = coin->transform().position();
+    Run(1.5f);
+    const float moved = glm::length(coin->transform().position() - start);
+    if (GetParam().slides) {
+        EXPECT_GT(moved, 0.5f);
+    } else {
+        EXPECT_LT(moved, 0.005f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, CoinOnASlope,
+                         testing::Values(SlopeCase{10.0f, false, "Ten"}, SlopeCase{22.0f, false, "TwentyTwo"},
+                                         SlopeCase{32.0f, true, "ThirtyTwo"}, SlopeCase{45.0f, true, "FortyFive"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ManyCoinsRestOnOneMovableBody) {
+    // Thirty coins on one tray touch it in thirty manifolds, more than can be solved side by side: they still
+    // rest on it, none sinking in.
+    Floor();
+    GameObject* tray = scene.CreateObject("tray");
+    tray->transform().SetPosition({0, 0.05f, 0});
+    tray->AddComponent<BoxCollider>()->size = {4, 0.1f, 3};
+    tray->AddComponent<Rigidbody>()->mass = 1.0f;
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 30; ++i) {
+        coins.push_back(Coin(
+            "coin", {-1.6f + 0.55f * static_cast<float>(i % 6), 0.14f, -1.1f + 0.55f * static_cast<float>(i / 6)}));
+    }
+    Run(3.0f);
+    for (const GameObject* coin : coins) {
+        EXPECT_NEAR(coin->transform().position().y, 0.13f, 0.005f);
+        EXPECT_GT(coin->transform().up().y, 0.999f);
+    }
+}
+
+TEST_F(PhysicsTest, CoinCreepingTowardAnotherMeetsIt) {
+    // Pairs apart keep proof of it from step to step; a coin closing in slowly must still be met, not passed.
+    Floor();
+    GameObject* mover = Coin("mover", {-1, 0.03f, 0});
+    GameObject* still = Coin("still", {0, 0.03f, 0});
+    Run(1.0f);
+    for (int frame = 0; frame < 180; ++frame) {
+        mover->GetComponent<Rigidbody>()->SetVelocity({0.3f, 0, 0});
+        engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_LT(mover->transform().position().x, still->transform().position().x - 0.49f) << "never through it";
+    EXPECT_GT(still->transform().position().x, 0.2f) << "pushed along";
+}
+
 TEST_F(PhysicsTest, KinematicPusherShovesWhatItMeets) {
     Floor();
     GameObject* pusher = scene.CreateObject("pusher");

@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <LinearMath/btMatrix3x3.h>
 
 class btCollisionDispatcher;
 class btConvexConvexAlgorithm;
@@ -11,6 +12,10 @@ class btConvexConvexAlgorithm;
 /// Closed-form contacts for the pairs a coin pusher is made of, cylinder on cylinder and cylinder on box,
 /// handing the poses the closed form does not cover (tilted pairs, edges) to Bullet's general convex
 /// algorithm on the same manifold. Finding coin contacts by GJK is where a pile's step time goes.
+///
+/// A pile is mostly still relative to itself, so each pair remembers what it found: a direction along which
+/// the two were apart (checked again in a few multiplications while it still holds), or the pose its
+/// contacts were found in (kept, only refreshed, while the pair moves less than a millimetre or a degree).
 class CoinCollisionAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
     enum class Pair { CylinderCylinder, CylinderBox, BoxCylinder };
@@ -44,6 +49,12 @@ public:
     };
 
 private:
+    enum class Memory { None, Apart, Touching };
+
+    bool StillApart(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1) const;
+    bool Unmoved(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1) const;
+    void RememberPose(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1);
+    btPersistentManifold* Manifold(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1);
     void General(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                  const btDispatcherInfo& dispatchInfo, btManifoldResult* result);
 
@@ -51,4 +62,10 @@ private:
     btPersistentManifold* manifold = nullptr;
     bool ownsManifold = false;
     std::unique_ptr<btConvexConvexAlgorithm> general;  // made on first need
+
+    float reach;  // the pair's contact breaking distance, m
+    Memory memory = Memory::None;
+    btVector3 apartAlong;  // in body 0's frame, from body 0 towards body 1
+    btVector3 poseOffset;  // body 1's origin in body 0's frame when the contacts were found
+    btMatrix3x3 poseTurn;  // body 1's rotation in body 0's frame then
 };

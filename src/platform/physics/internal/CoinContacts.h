@@ -5,12 +5,15 @@
 
 #include <LinearMath/btTransform.h>
 
-/// A cylinder in world space; its axis is the local y of its pose.
-struct CylinderGeometry {
+/// A coin as the physics sees it: a flat core disc grown by a rounding radius on every side, so its faces are
+/// flat and its rim is round, as a milled coin's is. The disc's normal is the local y of its pose. A coin on
+/// such a rim cannot balance on its edge, and coins slide over each other's rims instead of catching on them.
+struct CoinGeometry {
     btTransform pose;
-    float radius = 0.0f;
-    float halfHeight = 0.0f;
+    float coreRadius = 0.0f;  ///< radius of the flat core: the coin's radius less the rounding
+    float rounding = 0.0f;    ///< half the coin's thickness
 
+    btVector3 centre() const { return pose.getOrigin(); }
     btVector3 axis() const { return pose.getBasis().getColumn(1); }
 };
 
@@ -29,7 +32,7 @@ struct SurfaceContact {
 
 class ContactList {
 public:
-    static constexpr std::size_t kCapacity = 10;
+    static constexpr std::size_t kCapacity = 12;
     void Add(const btVector3& normal, const btVector3& point, float distance) {
         if (count < kCapacity) points[count++] = {normal, point, distance};
     }
@@ -43,17 +46,17 @@ private:
     std::size_t count = 0;
 };
 
-/// What a closed-form contact query found. Unsupported means the pose is one the closed form does not cover
-/// (tilted pairs, edges and corners) and the general convex algorithm must decide; what was added to the list
-/// then is meaningless.
+/// What a contact query found. Unsupported means the cores themselves overlap (a coin sunk through another by
+/// more than its thickness), which only the general convex algorithm can undo; what was added to the list then
+/// is meaningless.
 enum class ContactQuery { Separated, Touching, Unsupported };
 
-/// Coin on coin: cylinders with (nearly) parallel axes, face to face or rim to rim, with their whole contact
-/// patch at once so stacks rest still. Gaps up to `reach` are reported.
-ContactQuery CylinderPairContacts(const CylinderGeometry& first, const CylinderGeometry& second, float reach,
-                                  ContactList& out);
+/// Coin on coin in any pose: face on face with the whole overlap of the faces, a rim on a face with the part of
+/// the rim over the face, or rim on rim at one point. Gaps up to `reach` are reported.
+ContactQuery CoinPairContacts(const CoinGeometry& first, const CoinGeometry& second, float reach, ContactList& out);
 
-/// Coin on a box face (the floor, the pusher, a wall). Contacts that would leave the face's rectangle, where a
-/// box edge decides, are Unsupported.
-ContactQuery CylinderBoxContacts(const CylinderGeometry& cylinder, const BoxGeometry& box, float reach,
-                                 ContactList& out);
+/// Coin on a box (the floor, the pusher, a wall) in any pose: on a face, over an edge or against a corner.
+ContactQuery CoinBoxContacts(const CoinGeometry& coin, const BoxGeometry& box, float reach, ContactList& out);
+
+/// How far a coin reaches from its centre along the unit direction `along`.
+float CoinExtentAlong(const CoinGeometry& coin, const btVector3& along);

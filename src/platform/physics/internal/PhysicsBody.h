@@ -24,6 +24,7 @@ struct PhysicsBody {
     std::uint32_t syncedVersion = 0; // Transform pose version last written or read
     std::size_t index = 0;           // in Impl::bodies
     bool kinematic = false;
+    bool compound = false;  // several parts, so several manifolds with one other body
 
     // A dynamic body that has been still for a while rests on its own, held as a fixed body, even while the
     // pile around it stays awake; anything moving that touches it wakes it.
