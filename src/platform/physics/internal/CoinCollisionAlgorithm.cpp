@@ -89,6 +89,24 @@ btVector3 BestPartingDirection(const btCollisionObjectWrapper* body0, const btCo
     return best;
 }
 
+// Cores sunk through each other can come back from the general algorithm parted the other way round. A manifold
+// holding both pushes its two bodies apart in opposite directions at once: the impulses cancel, grow step after
+// step while the pair stays sunk, and fling the bodies once one side's points drop out. The way the pair has been
+// pushed apart longest holds; points that push against it go.
+void DropOpposedPoints(btPersistentManifold& manifold) {
+    int oldest = -1;
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        if (oldest < 0 || manifold.getContactPoint(i).getLifeTime() > manifold.getContactPoint(oldest).getLifeTime()) {
+            oldest = i;
+        }
+    }
+    if (oldest < 0) return;
+    const btVector3 apart = manifold.getContactPoint(oldest).m_normalWorldOnB;
+    for (int i = manifold.getNumContacts() - 1; i >= 0; --i) {
+        if (manifold.getContactPoint(i).m_normalWorldOnB.dot(apart) < 0.0f) manifold.removeContactPoint(i);
+    }
+}
+
 float ReachOf(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1) {
     return std::min(body0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
                     body1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
@@ -204,6 +222,7 @@ void CoinCollisionAlgorithm::processCollision(const btCollisionObjectWrapper* bo
             result->addContactPoint(contact.normalOnSecond, contact.pointOnSecond, contact.distance);
         }
     }
+    DropOpposedPoints(*manifold);
     if (!remembers) return;
     result->refreshContactPoints();
     if (manifold->getNumContacts() > 0) RememberPose(body0, body1);
