@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/device/HttpClient.h"
+#include "platform/device/HttpGetter.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -41,7 +41,7 @@ void CheckInternetConnection::SetInfo(const char* text) {
 void CheckInternetConnection::CheckInternetCon() {
     SetInfo("Connecting...");
     if (GameObject* button = TryAaginButton.Get()) button->SetActive(false);
-    HttpClient* http = HttpClient::Current();
+    HttpGetter* http = HttpGetter::Current();
     if (!http) {
         Log::Warn("no HTTP client: the connection cannot be checked");
         return;

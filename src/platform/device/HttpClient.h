@@ -10,21 +10,13 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Result.h"
-
-/// What a server answered: any status, 404 and 500 included.
-struct HttpResponse {
-    int status = 0;
-    std::string body;
-};
-
-/// Why no response came; the `code` of the `Error` a request ends with.
-enum class HttpError { TimedOut = 1, BadAddress, TooLarge, Failed };
+#include "platform/device/HttpGetter.h"
 
 /// Asynchronous HTTP GET for small documents, such as the connectivity probe's page. One background thread
 /// runs every transfer; each result reaches its callback on the main thread through `MainThreadQueue`, so a
 /// queue must be installed. Only http and https, redirects followed within them (at most five), certificates
 /// and host names checked. Destroying the client cancels what is in flight; callbacks not yet run are dropped.
-class HttpClient final : public EngineSystem {
+class HttpClient final : public EngineSystem, public HttpGetter {
 public:
     struct Options {
         /// Certificates to trust instead of the system's (a private authority); empty: the system's.
@@ -32,8 +24,6 @@ public:
         /// A longer body ends the transfer with `HttpError::TooLarge`.
         std::size_t maxBodyBytes = std::size_t{1} << 20;
     };
-    using Callback = std::function<void(const Result<HttpResponse>& result)>;
-
     HttpClient();
     explicit HttpClient(Options options);
     HttpClient(const HttpClient&) = delete;
@@ -45,7 +35,7 @@ public:
 
     /// Starts a GET of `url` that gives up after `timeout` (connecting and reading together). `done` runs
     /// exactly once, in a later frame's drain of the main-thread queue, unless the client is destroyed first.
-    void Get(std::string_view url, std::chrono::milliseconds timeout, Callback done);
+    void Get(std::string_view url, std::chrono::milliseconds timeout, Callback done) override;
 
 private:
     struct Worker;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,14 +15,6 @@ LocalClock::Source& InstalledSource() {
     return source;
 }
 
-LocalClock::TimePoint DeviceNow() {
-    const auto now = time_point_cast<milliseconds>(system_clock::now());
-    const std::time_t seconds = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return LocalClock::TimePoint(now.time_since_epoch() + std::chrono::seconds(local.tm_gmtoff));
-}
-
 // The number written by the digits text[at, at + count).
 int Digits(std::string_view text, std::size_t at, std::size_t count) {
     int value = 0;
@@ -31,12 +24,20 @@ int Digits(std::string_view text, std::size_t at, std::size_t count) {
 
 }  // namespace
 
+LocalClock::TimePoint LocalClock::DeviceNow() {
+    const auto now = time_point_cast<milliseconds>(system_clock::now());
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return LocalClock::TimePoint(now.time_since_epoch() + std::chrono::seconds(local.tm_gmtoff));
+}
+
 LocalClock::TimePoint LocalClock::Now() {
     const Source& source = InstalledSource();
     return source ? source() : DeviceNow();
 }
 
-void LocalClock::SetSource(Source source) { InstalledSource() = std::move(source); }
+LocalClock::Source LocalClock::SetSource(Source source) { return std::exchange(InstalledSource(), std::move(source)); }
 
 std::string LocalClock::Format(TimePoint time) {
     const local_seconds whole = floor<seconds>(time);

@@ -15,8 +15,11 @@ public:
 
     /// The local date and time now, to the millisecond.
     static TimePoint Now();
-    /// Answers Now() from `source` from now on; an empty source goes back to the device's clock.
-    static void SetSource(Source source);
+    /// Answers Now() from `source` from now on; an empty source goes back to the device's clock. Returns the source
+    /// it replaces, so one that only watches the clock can ask it and put it back.
+    static Source SetSource(Source source);
+    /// The device's own clock, whatever source is set.
+    static TimePoint DeviceNow();
 
     /// "2026-12-23 14:05:09": the same text on every machine, whatever its language settings. The milliseconds
     /// are dropped.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -21,6 +22,7 @@ extern char** environ;
 namespace {
 
 std::filesystem::path program(UrlOpener::kDefaultProgram);
+UrlOpener::Opener installedOpener;
 
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -58,6 +60,8 @@ void ReapLater(pid_t child, std::string name, UrlOpener::LateFailure failed) {
 
 void UrlOpener::SetProgram(std::filesystem::path newProgram) { program = std::move(newProgram); }
 
+UrlOpener::Opener UrlOpener::SetOpener(Opener opener) { return std::exchange(installedOpener, std::move(opener)); }
+
 Result<std::string> UrlOpener::Check(std::string_view url) {
     const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) return Fail(ENOMEM, "out of memory");
@@ -89,8 +93,13 @@ Status UrlOpener::OpenURL(std::string_view url, LateFailure failedLater) {
         Log::Warn("address not opened: {}", checked.error().message);
         return checked.error();
     }
+    return installedOpener ? installedOpener(*checked, std::move(failedLater))
+                           : Launch(*checked, std::move(failedLater));
+}
+
+Status UrlOpener::Launch(const std::string& checkedAddress, LateFailure failedLater) {
     std::string programText = program.string();
-    std::string address = std::move(checked).value();
+    std::string address = checkedAddress;
     char* const arguments[] = {programText.data(), address.data(), nullptr};
 
     posix_spawn_file_actions_t actions;

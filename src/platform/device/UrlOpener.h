@@ -16,9 +16,15 @@ public:
     static constexpr std::string_view kDefaultProgram = "xdg-open";
     /// Told on the main thread when an opener that started ends with an error (no browser to hand it to).
     using LateFailure = std::function<void(const Error&)>;
+    /// What opens a checked address: Launch, unless a recording or a replay of the play session stands in for it.
+    using Opener = std::function<Status(const std::string& address, LateFailure failedLater)>;
 
     /// Fails at once for a refused address or an opener that cannot start; `failedLater` hears of the rest.
     static Status OpenURL(std::string_view url, LateFailure failedLater = {});
+    /// Starts the opener program on `address`, which Check has passed: what OpenURL does with no Opener set.
+    static Status Launch(const std::string& address, LateFailure failedLater);
+    /// Checked addresses go to `opener` from now on (empty: to Launch); returns the opener it replaces.
+    static Opener SetOpener(Opener opener);
 
     /// A program name looked up on PATH, or a path (deployment and tests).
     static void SetProgram(std::filesystem::path program);

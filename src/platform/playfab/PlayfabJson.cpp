@@ -164,7 +164,75 @@ PlayFabError ReadErrorWrapper(long httpStatus, const json& root) {
     return error;
 }
 
+template <class V>
+void PutOptional(json& object, const char* name, const std::optional<V>& value) {
+    if (value) object[name] = *value;
+}
+
+json EncodeLocation(const LocationModel& location) {
+    json out = json::object();
+    PutOptional(out, "CountryCode", location.CountryCode);
+    PutOptional(out, "ContinentCode", location.ContinentCode);
+    PutOptional(out, "City", location.City);
+    PutOptional(out, "Latitude", location.Latitude);
+    PutOptional(out, "Longitude", location.Longitude);
+    return out;
+}
+
+json EncodeProfile(const PlayerProfileModel& profile) {
+    json out = {{"PlayerId", profile.PlayerId}, {"TitleId", profile.TitleId}, {"Locations", json::array()}};
+    PutOptional(out, "DisplayName", profile.DisplayName);
+    for (const LocationModel& location : profile.Locations) out["Locations"].push_back(EncodeLocation(location));
+    return out;
+}
+
+// Text that is not UTF-8 (which a reply that was read cannot hold) is written with replacement characters
+// rather than thrown over.
+std::string Dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string Envelope(json data) { return Dump({{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}); }
+
 }  // namespace
+
+std::string EncodeReply(const LoginResult& result) {
+    json data = {{"PlayFabId", result.PlayFabId},
+                 {"SessionTicket", result.SessionTicket},
+                 {"NewlyCreated", result.NewlyCreated}};
+    PutOptional(data, "LastLoginTime", result.LastLoginTime);
+    if (const auto& payload = result.InfoResultPayload) {
+        json info = json::object();
+        if (payload->PlayerProfile) info["PlayerProfile"] = EncodeProfile(*payload->PlayerProfile);
+        PutOptional(info, "UserVirtualCurrency", payload->UserVirtualCurrency);
+        data["InfoResultPayload"] = std::move(info);
+    }
+    return Envelope(std::move(data));
+}
+
+std::string EncodeReply(const GetTitleDataResult& result) {
+    json data = json::object();
+    PutOptional(data, "Data", result.Data);
+    return Envelope(std::move(data));
+}
+
+std::string EncodeReply(const GetUserInventoryResult& result) {
+    return Envelope({{"Inventory", json::array()}, {"VirtualCurrency", result.VirtualCurrency}});
+}
+
+std::string EncodeReply(const ModifyUserVirtualCurrencyResult& result) {
+    return Envelope({{"PlayFabId", result.PlayFabId},
+                     {"VirtualCurrency", result.VirtualCurrency},
+                     {"BalanceChange", result.BalanceChange},
+                     {"Balance", result.Balance}});
+}
+
+std::string EncodeError(const PlayFabError& error) {
+    return Dump({{"code", error.HttpCode},
+                 {"status", error.HttpStatus},
+                 {"error", error.Error},
+                 {"errorCode", error.ErrorCode},
+                 {"errorMessage", error.ErrorMessage},
+                 {"errorDetails", error.ErrorDetails}});
+}
 
 std::string EncodeLogin(const LoginWithCustomIDRequest& request, std::string_view titleId) {
     json body = {{"TitleId", titleId}, {"CustomId", request.CustomId}, {"CreateAccount", request.CreateAccount}};

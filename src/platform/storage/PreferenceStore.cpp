@@ -18,6 +18,7 @@ constexpr std::string_view kSelect = "SELECT value FROM preferences WHERE key = 
 constexpr std::string_view kUpsert =
     "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr std::string_view kDelete = "DELETE FROM preferences WHERE key = ?1";
+constexpr std::string_view kSelectAll = "SELECT key, value FROM preferences ORDER BY key";
 
 }  // namespace
 
@@ -130,6 +131,36 @@ Status PreferenceStore::SetString(std::string_view key, std::string_view value) 
 }
 
 Status PreferenceStore::DeleteKey(std::string_view key) { return Store(key, Deleted{}); }
+
+Result<std::vector<PreferenceStore::Entry>> PreferenceStore::Entries() const {
+    Result<SqliteStatement> all = database->Prepare(kSelectAll);
+    if (!all) return all.error();
+    std::map<std::string, Entry, std::less<>> found;
+    while (true) {
+        const Result<bool> row = all->Step();
+        if (!row) return row.error();
+        if (!*row) break;
+        std::string key = all->Text(0);
+        if (all->TypeOf(1) == SqliteStatement::ColumnType::Integer) {
+            found.insert_or_assign(key, Entry{key, static_cast<int>(all->Integer(1))});
+        } else if (all->TypeOf(1) == SqliteStatement::ColumnType::Text) {
+            found.insert_or_assign(key, Entry{key, all->Text(1)});
+        }
+    }
+    for (const auto& [key, held] : unsaved) {
+        if (const int* number = std::get_if<int>(&held)) {
+            found.insert_or_assign(key, Entry{key, *number});
+        } else if (const std::string* text = std::get_if<std::string>(&held)) {
+            found.insert_or_assign(key, Entry{key, *text});
+        } else {
+            found.erase(key);
+        }
+    }
+    std::vector<Entry> entries;
+    entries.reserve(found.size());
+    for (auto& [key, entry] : found) entries.push_back(std::move(entry));
+    return entries;
+}
 
 Status PreferenceStore::Save() { return database->Checkpoint(); }
 

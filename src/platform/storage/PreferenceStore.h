@@ -23,6 +23,13 @@ class SqliteDatabase;
 /// Main thread only. Game code reaches the installed store through `Preferences`.
 class PreferenceStore {
 public:
+    /// One stored preference: an integer or a string.
+    struct Entry {
+        std::string key;
+        std::variant<int, std::string> value;
+        bool operator==(const Entry&) const = default;
+    };
+
     /// Creates the file when missing; a damaged file is moved aside and the store starts empty.
     static Result<std::unique_ptr<PreferenceStore>> Open(const std::filesystem::path& path);
     /// Nothing reaches the disk (tests, or the game when the data folder cannot be written).
@@ -43,6 +50,8 @@ public:
     Status SetString(std::string_view key, std::string_view value);
     /// Removing an absent key succeeds.
     Status DeleteKey(std::string_view key);
+    /// Every preference as a reader of the store sees it (held writes included), in the order of their keys.
+    Result<std::vector<Entry>> Entries() const;
     /// Flushes every write so far to the disk (a crash never needed it; a power cut does).
     Status Save();
 
