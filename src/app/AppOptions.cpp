@@ -85,6 +85,25 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->type_name("WxH")
         ->excludes("--headless");
 
+    auto* record = app.add_option("--record", options.recordFile,
+                                  "Write the play session into this play log (docs/play-log.md), to replay it later")
+                       ->type_name("FILE");
+    app.add_option("--replay", options.replayFile,
+                   "Play the session of this play log again, frame for frame, and say whether it ends as recorded "
+                   "(with --headless: without a window, as fast as possible)")
+        ->type_name("FILE")
+        ->excludes(record)
+        ->excludes(screenshot)
+        ->excludes("--seconds")
+        ->excludes("--data-dir")
+        ->excludes("--seed")
+        ->excludes("--autoplay")
+        ->excludes("--coins")
+        ->excludes("--advert-at")
+        ->excludes("--shower-at")
+        ->excludes("--walls-at")
+        ->excludes("--settings");
+
     if (const auto stop = CommandLine::Parse(app, arguments)) return {std::nullopt, stop->exitCode, stop->message};
     const auto usage = [](std::string_view what) {
         const CommandLine::Stop stop = CommandLine::UsageError("lanternbay", what);
@@ -101,7 +120,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         return usage(fmt::format("--window {}: expected WIDTHxHEIGHT, each from {} to {}", windowSize, kSmallestWindow,
                                  kLargestWindow));
     }
-    if (options.headless && options.seconds <= 0.0) {
+    if (options.headless && options.seconds <= 0.0 && options.replayFile.empty()) {
         return usage(secondsOption->count() ? "--headless needs --seconds above 0"
                                             : "--headless needs --seconds S, the game seconds to run");
     }

@@ -27,6 +27,8 @@ struct AppOptions {
     double shotsEvery = 0.0;            ///< with screenshotFile: also save a frame every this many game seconds
     int windowWidth = 0;                ///< the window's size in points; 0: the default portrait window
     int windowHeight = 0;
+    std::string recordFile;  ///< write the play session into this play log
+    std::string replayFile;  ///< play this play log's session again instead of a new one
 };
 
 /// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -29,9 +28,12 @@ bool UnderTheHud(glm::vec2 screen) {
     return canvas && canvas->sortingOrder == ScreenLayout::kHudLayer;
 }
 
-std::optional<glm::vec2> SpotToTap(const Camera& camera) {
+std::optional<glm::vec2> SpotToTap(const Camera& camera, std::mt19937& random) {
+    std::uniform_real_distribution<float> across(-kTapHalfWidth, kTapHalfWidth);
+    std::uniform_real_distribution<float> along(kTapBack, kTapFront);
     for (int draw = 0; draw < kDrawsPerTap; ++draw) {
-        const glm::vec3 spot{Random::Range(-kTapHalfWidth, kTapHalfWidth), 0.0f, Random::Range(kTapBack, kTapFront)};
+        const float x = across(random);
+        const glm::vec3 spot{x, 0.0f, along(random)};
         const glm::vec2 screen(camera.WorldToScreenPoint(spot));
         if (!UnderTheHud(screen)) return screen;
     }
@@ -40,8 +42,8 @@ std::optional<glm::vec2> SpotToTap(const Camera& camera) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(ScriptedInput& input, double tapsPerSecond)
-    : input(input), interval(tapsPerSecond > 0.0 ? 1.0 / tapsPerSecond : 0.0) {}
+Autoplayer::Autoplayer(ScriptedInput& input, double tapsPerSecond, std::uint32_t seed)
+    : input(input), interval(tapsPerSecond > 0.0 ? 1.0 / tapsPerSecond : 0.0), random(seed) {}
 
 void Autoplayer::BeforeFrame(float frameSeconds) {
     if (interval <= 0.0) return;
@@ -50,6 +52,6 @@ void Autoplayer::BeforeFrame(float frameSeconds) {
     while (sinceLastTap >= interval) {
         sinceLastTap -= interval;
         if (!camera) continue;
-        if (const std::optional<glm::vec2> screen = SpotToTap(*camera)) input.Tap(*screen);
+        if (const std::optional<glm::vec2> screen = SpotToTap(*camera, random)) input.Tap(*screen);
     }
 }

@@ -1,11 +1,17 @@
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "ads/AdManager.h"
@@ -18,6 +24,7 @@
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "app/MachinePreview.h"
+#include "app/PlayLogRun.h"
 #include "app/PlayerData.h"
 #include "app/QuitSignals.h"
 #include "app/ScreenshotSeries.h"
@@ -47,6 +54,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/replay/PlayLogReader.h"
+#include "platform/replay/PlayLogWriter.h"
+#include "platform/replay/PlayRecorder.h"
+#include "platform/replay/PlayReplayer.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiResources.h"
 #include "platform/ui/UiSystem.h"
@@ -66,10 +78,34 @@ void AddAnalytics(Engine& engine, AnalyticsSettings settings) {
     engine.AddSystem(std::make_unique<DurableAnalytics>(*queueFile, std::move(settings)));
 }
 
-// The embedded ad network, seeded from --seed so that a seeded run fills its adverts the same way each time.
-void AddAdNetwork(Engine& engine, const AppOptions& options, LocalAdNetworkSettings settings) {
+// A play session being written into a play log (--record): made before the engine, it outlives it.
+struct Recording {
+    std::unique_ptr<PlayRecorder> recorder;
+    std::uint32_t seed = 0;
+    nlohmann::json player;  ///< the player's data as the game found it
+};
+
+// Opens the play log before anything of the game has run, so a log that cannot be written stops the game at once.
+Result<Recording> StartRecording(const AppOptions& options, std::uint32_t seed, const PlayerData& player) {
+    if (options.recordFile.empty()) return Recording{};
+    Result<std::unique_ptr<PlayLogWriter>> writer = PlayLogWriter::Create(options.recordFile);
+    if (!writer) return writer.error();
+    return Recording{std::make_unique<PlayRecorder>(std::move(*writer)), seed,
+                     PlayLogRun::Player(player.preferences.get())};
+}
+
+// The embedded ad network, seeded from --seed so that a seeded run fills its adverts the same way each time; a
+// recording watches it and its card.
+void AddAdNetwork(Engine& engine, const AppOptions& options, LocalAdNetworkSettings settings, PlayRecorder* recorder) {
     settings.seed = options.seed.value_or(0);
-    engine.AddSystem(std::make_unique<LocalAdNetwork>(settings)).SetPresenter(std::make_unique<AdCardPresenter>());
+    auto network = std::make_unique<LocalAdNetwork>(settings);
+    std::unique_ptr<AdPresenter> card = std::make_unique<AdCardPresenter>();
+    network->SetPresenter(recorder ? recorder->Watch(std::move(card)) : std::move(card));
+    if (recorder) {
+        engine.AddSystem(recorder->Watch(std::unique_ptr<AdSdk>(std::move(network))));
+    } else {
+        engine.AddSystem(std::move(network));
+    }
 }
 
 // Kept alive past the engine, so that sources can still stop their voices while the scene is torn down.
@@ -127,15 +163,22 @@ bool ReachGameScene(Engine& engine) {
 }
 
 // The systems every run has after input (and, in a window, the renderer), and the scenes it can load.
+// A replay stands in for the outside services; a recording watches them.
 void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings& services,
-               const BackendConnection& backend, GameSceneObjects& built) {
+               const std::string& probeAddress, GameSceneObjects& built, Recording& recording,
+               PlayReplayer* replayer = nullptr) {
+    PlayRecorder* recorder = recording.recorder.get();
     engine.AddSystem(std::make_unique<QuitSignals>());
     engine.AddSystem(std::make_unique<MainThreadQueue>());
-    engine.AddSystem(std::make_unique<HttpClient>());
+    if (!replayer) engine.AddSystem(std::make_unique<HttpClient>());
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.AddSystem(std::make_unique<TweenSystem>());
-    AddAdNetwork(engine, options, services.adverts.localNetwork);
-    AddAnalytics(engine, services.analytics);
+    if (replayer) {
+        engine.AddSystem(replayer->Adverts(std::make_unique<AdCardPresenter>()));
+    } else {
+        AddAdNetwork(engine, options, services.adverts.localNetwork, recorder);
+        AddAnalytics(engine, services.analytics);
+    }
     CreateServiceManagers(engine.scene(), options, services.adverts);
     GameSceneOptions sceneOptions;
     sceneOptions.coinCount = options.startCoins;
@@ -144,9 +187,24 @@ void StartGame(Engine& engine, const AppOptions& options, const ServiceSettings&
     sceneOptions.documents.storePage = services.backend.storePageAddress;
     StartupSceneOptions startupOptions;
     startupOptions.version = kGameVersion;
-    startupOptions.probeAddress = backend.probeAddress();
+    startupOptions.probeAddress = probeAddress;
     startupOptions.storePageAddress = services.backend.storePageAddress;
+    if (recorder) {
+        recorder->StartWatching(
+            PlayLogRun::Describe(options, recording.seed, services, probeAddress, std::move(recording.player)),
+            kGameVersion);
+    }
+    if (replayer) replayer->StartReplacing();
     StartGameScenes(engine, sceneOptions, built, startupOptions);
+}
+
+// The state the play ended in goes into the play log; false (after saying why) when the log was not written whole.
+bool FinishRecording(Recording& recording, Engine& engine, const GameSceneObjects& built) {
+    if (!recording.recorder) return true;
+    const Status finished = recording.recorder->Finish(PlayLogRun::EndState(engine, built));
+    if (finished) return true;
+    std::fprintf(stderr, "lanternbay: %s\n", finished.error().message.c_str());
+    return false;
 }
 
 int FolderInUse(const Error& error) {
@@ -154,28 +212,34 @@ int FolderInUse(const Error& error) {
     return 1;
 }
 
-int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) {
+int RunHeadlessGame(const AppOptions& options, std::uint32_t seed, const ServiceSettings& services) {
     // Declared before the engine, so the store outlives every component that writes in its OnDestroy.
     const Result<PlayerData> playerData = OpenPlayerData(options.dataDir);
     if (!playerData) return FolderInUse(playerData.error());
+    std::unique_ptr<BackendConnection> backend;  // outlives the engine and the recording
+    Result<Recording> recording = StartRecording(options, seed, *playerData);
+    if (!recording) return FolderInUse(recording.error());
     std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
-    std::unique_ptr<BackendConnection> backend;  // outlives the engine
     const AudioOutput audio = StartAudio(false);
     GameSceneObjects built;
     Engine engine;
+    PlayRecorder* recorder = recording->recorder.get();
+    if (recorder) engine.AddSystem(recorder->FrameMarks());
     auto taps = std::make_unique<ScriptedInput>();
-    Autoplayer autoplayer(*taps, options.autoplayRate);
-    engine.AddSystem(std::make_unique<InputSystem>(std::move(taps)));
+    Autoplayer autoplayer(*taps, options.autoplayRate, seed);
+    std::unique_ptr<InputSource> input = std::move(taps);
+    engine.AddSystem(std::make_unique<InputSystem>(recorder ? recorder->Watch(std::move(input)) : std::move(input)));
     engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
     backend = connecting.get();
     if (!backend) return 1;
-    StartGame(engine, options, services, *backend, built);
+    StartGame(engine, options, services, backend->probeAddress(), built, *recording);
     // A quit asked for during the start-up ends like any other: saved, and with its summary.
     const bool reached = ReachGameScene(engine);
     if (!reached && !engine.isQuitRequested()) return 1;
     const RunStats stats =
         reached ? RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); })
                 : RunStats{};
+    const bool recorded = FinishRecording(*recording, engine, built);
     EndSession();
 
     const MachineCensus census = TakeCensus(built);
@@ -195,7 +259,7 @@ int RunHeadlessGame(const AppOptions& options, const ServiceSettings& services) 
                               {"meanFrameMs", stats.meanFrameMs},
                               {"worstFrameMs", stats.worstFrameMs}};
     std::printf("%s\n", summary.dump().c_str());
-    return 0;
+    return recorded ? 0 : 1;
 }
 
 int WindowFailure(const char* what, const std::string& reason) {
@@ -204,11 +268,13 @@ int WindowFailure(const char* what, const std::string& reason) {
     return 1;
 }
 
-int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) {
+int RunWindowedGame(const AppOptions& options, std::uint32_t seed, const ServiceSettings& services) {
     const Result<PlayerData> playerData = OpenPlayerData(options.dataDir);
     if (!playerData) return FolderInUse(playerData.error());
+    std::unique_ptr<BackendConnection> backend;  // outlives the engine and the recording
+    Result<Recording> recording = StartRecording(options, seed, *playerData);
+    if (!recording) return FolderInUse(recording.error());
     std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
-    std::unique_ptr<BackendConnection> backend;  // outlives the engine
     WindowSettings windowSettings;
     if (options.windowWidth > 0) {
         windowSettings.width = options.windowWidth;
@@ -219,34 +285,40 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
     const AudioOutput audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
+    PlayRecorder* recorder = recording->recorder.get();
+    if (recorder) engine.AddSystem(recorder->FrameMarks());
     // A screenshot run plays scripted taps (--tap, and --autoplay's) instead of the window's input, so the picture
     // is the same every run.
     const bool screenshot = !options.screenshotFile.empty();
     auto scriptedInput = std::make_unique<ScriptedInput>();
     TapScript taps(*scriptedInput, options.taps);
-    Autoplayer autoplayer(*scriptedInput, screenshot ? options.autoplayRate : 0.0);
+    Autoplayer autoplayer(*scriptedInput, screenshot ? options.autoplayRate : 0.0, seed);
+    std::unique_ptr<InputSource> input;
     if (screenshot) {
-        engine.AddSystem(std::make_unique<InputSystem>(std::move(scriptedInput)));
+        input = std::move(scriptedInput);
     } else {
-        engine.AddSystem(std::make_unique<InputSystem>(std::make_unique<SdlInputSource>()));
+        input = std::make_unique<SdlInputSource>();
     }
+    engine.AddSystem(std::make_unique<InputSystem>(recorder ? recorder->Watch(std::move(input)) : std::move(input)));
     Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(**window);
     if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
     Renderer& drawing = engine.AddSystem(std::move(*renderer));
     drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
     backend = connecting.get();
     if (!backend) return 1;
-    StartGame(engine, options, services, *backend, built);
+    StartGame(engine, options, services, backend->probeAddress(), built, *recording);
 
     if (!screenshot) {
         RunWindowed(engine, options.seconds);
+        const bool recorded = FinishRecording(*recording, engine, built);
         EndSession();
-        return 0;
+        return recorded ? 0 : 1;
     }
     // Fixed frames, as fast as they draw, so a screenshot at a given time is the same picture every run.
     if (!options.screenshotFromLaunch && !ReachGameScene(engine)) {
+        const bool recorded = FinishRecording(*recording, engine, built);
         EndSession();
-        return engine.isQuitRequested() ? 0 : 1;
+        return engine.isQuitRequested() && recorded ? 0 : 1;
     }
     ScreenshotSeries series(drawing, options.screenshotFile, options.shotsEvery);
     RunHeadless(engine, options.screenshotAt, [&taps, &autoplayer, &series] {
@@ -260,8 +332,116 @@ int RunWindowedGame(const AppOptions& options, const ServiceSettings& services) 
         return 1;
     }
     Log::Info("screenshot at {} s saved to {}", options.screenshotAt, options.screenshotFile);
+    const bool recorded = FinishRecording(*recording, engine, built);
     EndSession();
-    return 0;
+    return recorded ? 0 : 1;
+}
+
+// A replay plays in a data folder of its own, made for it and removed after it, so the player's own data is never
+// touched.
+class ReplayFolder {
+public:
+    static Result<ReplayFolder> Make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lanternbay-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return Fail(errno, fmt::format("no folder for the replay: {}", std::strerror(errno)));
+        return ReplayFolder(pattern);
+    }
+    ReplayFolder(ReplayFolder&& other) noexcept : path(std::exchange(other.path, {})) {}
+    ReplayFolder& operator=(ReplayFolder&&) = delete;
+    ~ReplayFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    const std::filesystem::path& folder() const { return path; }
+
+private:
+    explicit ReplayFolder(std::filesystem::path path) : path(std::move(path)) {}
+    std::filesystem::path path;
+};
+
+int ReplayFailure(const std::string& message) {
+    std::fprintf(stderr, "lanternbay: %s\n", message.c_str());
+    return 1;
+}
+
+// The first screen size the recording noted: a replay in a window opens at it, so its layout is the recording's.
+std::optional<ScreenEntry> RecordedScreen(const PlayLog& log) {
+    for (const PlayEntry& entry : log.frames.front().entries) {
+        if (const auto* screen = std::get_if<ScreenEntry>(&entry)) return *screen;
+    }
+    return std::nullopt;
+}
+
+// Plays a play log's session again: its frames with their recorded lengths and input, the outside's answers where
+// the recording took them. Prints how it ended beside how the recording did; exit 0 when they match.
+int ReplayGame(const AppOptions& asked) {
+    Result<PlayLog> log = ReadPlayLog(asked.replayFile, kGameVersion);
+    if (!log) return ReplayFailure(log.error().message);
+    const Result<PlayLogRun::Replayed> run = PlayLogRun::Read(log->run, asked);
+    if (!run)
+        return ReplayFailure(fmt::format("the play log {} is refused: {}", asked.replayFile, run.error().message));
+    Result<ReplayFolder> folder = ReplayFolder::Make();
+    if (!folder) return ReplayFailure(folder.error().message);
+    const Result<PlayerData> playerData = OpenPlayerData(folder->folder().string());
+    if (!playerData) return FolderInUse(playerData.error());
+    if (!playerData->preferences) return ReplayFailure("the replay has no preferences to play with");
+    if (const Status restored = PlayLogRun::RestorePlayer(log->run, *playerData->preferences); !restored) {
+        return ReplayFailure(
+            fmt::format("the player's data of the play log cannot be set out: {}", restored.error().message));
+    }
+    Random::InitState(run->seed);
+    static_cast<void>(ApplicationId::Set(run->services.store.applicationId));
+    const std::optional<ScreenEntry> screen = RecordedScreen(*log);
+    const nlohmann::json recordedEnd = log->end;
+    PlayReplayer replayer(std::move(*log));
+
+    std::unique_ptr<Window> window;
+    if (!asked.headless) {
+        WindowSettings windowSettings;
+        windowSettings.title = "Lantern Bay (replay)";
+        windowSettings.resizable = false;
+        if (screen) {
+            windowSettings.width = screen->width;
+            windowSettings.height = screen->height;
+        }
+        Result<std::unique_ptr<Window>> opened = Window::Open(windowSettings);
+        if (!opened) return WindowFailure("cannot open the game window", opened.error().message);
+        window = std::move(*opened);
+    }
+    const AudioOutput audio = StartAudio(!asked.headless);
+    GameSceneObjects built;
+    Engine engine;
+    engine.AddSystem(replayer.FrameDriver());
+    engine.AddSystem(
+        std::make_unique<InputSystem>(replayer.Input(window ? std::make_unique<SdlInputSource>() : nullptr)));
+    if (window) {
+        Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(*window);
+        if (!renderer) return WindowFailure("cannot draw in the game window", renderer.error().message);
+        Renderer& drawing = engine.AddSystem(std::move(*renderer));
+        drawing.AddOverlayPainter(engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath)));
+    } else {
+        engine.AddSystem(std::make_unique<UiSystem>(UiResources::defaultFontPath));
+    }
+    Recording none;
+    StartGame(engine, run->options, run->services, run->probeAddress, built, none, &replayer);
+    std::int64_t frames = 0;
+    while (frames < replayer.frameCount() && !engine.isQuitRequested()) {
+        ++frames;
+        engine.Frame(replayer.FrameSeconds(frames));
+    }
+    const nlohmann::json end = PlayLogRun::EndState(engine, built);
+    const bool same = frames == replayer.frameCount() && end == recordedEnd && !replayer.divergence();
+    nlohmann::json summary = {{"frames", frames}, {"same", same}, {"end", end}, {"recordedEnd", recordedEnd}};
+    if (const std::optional<ReplayDivergence>& left = replayer.divergence()) {
+        summary["divergence"] = {{"frame", left->frame}, {"what", left->what}};
+    }
+    std::printf("%s\n", summary.dump().c_str());
+    if (!same) {
+        std::fprintf(stderr, "lanternbay: the replay did not end as the recording did%s\n",
+                     frames < replayer.frameCount() ? " (it was stopped first)" : "");
+    }
+    return same ? 0 : 1;
 }
 
 }  // namespace
@@ -272,6 +452,7 @@ int main(int argc, char** argv) {
     const AppOptions& options = *parsed.options;
     Log::SetConsoleVerbose(options.verbose);
     QuitSignals::Install();
+    if (!options.replayFile.empty()) return ReplayGame(options);
     const auto seed =
         options.seed.value_or(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
@@ -286,5 +467,5 @@ int main(int argc, char** argv) {
     services.ApplyEnvironment();
     // ReadFile has checked it.
     static_cast<void>(ApplicationId::Set(services.store.applicationId));
-    return options.headless ? RunHeadlessGame(options, services) : RunWindowedGame(options, services);
+    return options.headless ? RunHeadlessGame(options, seed, services) : RunWindowedGame(options, seed, services);
 }
