@@ -11,7 +11,7 @@ class ScriptedInput;
 /// the game's), so the game's own draws are the same with it and without it: a replay of its taps plays alike.
 class Autoplayer {
 public:
-    Autoplayer(ScriptedInput& input, double tapsPerSecond, std::uint32_t seed);
+    Autoplayer(ScriptedInput& input, double tapsPerSecond, std::uint32_t seed = 1);
 
     /// Call before each frame: queues the taps that fall due in it (several in one frame make one press).
     void BeforeFrame(float frameSeconds);
