@@ -235,7 +235,10 @@ int RunHeadlessGame(const AppOptions& options, std::uint32_t seed, const Service
     StartGame(engine, options, services, backend->probeAddress(), built, *recording);
     // A quit asked for during the start-up ends like any other: saved, and with its summary.
     const bool reached = ReachGameScene(engine);
-    if (!reached && !engine.isQuitRequested()) return 1;
+    if (!reached && !engine.isQuitRequested()) {
+        FinishRecording(*recording, engine, built);  // a start-up that failed is worth a replay too
+        return 1;
+    }
     const RunStats stats =
         reached ? RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); })
                 : RunStats{};
