@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
@@ -57,7 +58,7 @@ float MarginFor(float smallestHalfExtent) { return std::clamp(smallestHalfExtent
 std::unique_ptr<btBroadphaseInterface> MakeBroadphase(const PhysicsSettings& settings) {
     if (!settings.tightBroadphase) return std::make_unique<btDbvtBroadphase>();
     constexpr float kRange = 100.0f;  // m
-    constexpr unsigned kMostBodies = 1u << 16;
+    constexpr unsigned kMostBodies = 1u << 14;  // room for four times the largest playfield a save restores
     return std::make_unique<bt32BitAxisSweep3>(btVector3(-kRange, -kRange, -kRange), btVector3(kRange, kRange, kRange),
                                                kMostBodies);
 }
@@ -98,6 +99,7 @@ struct PhysicsWorld::Impl {
     DynamicsWorld world;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    bool closing = false;  // the scene is being torn down: nothing steps again
     // Bodies and static colliders in the order they asked to join, which makes the older object hear first.
     struct PendingBuild {
         Handle<Rigidbody> rigidbody;
@@ -131,7 +133,15 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         DropAllPairs();
-        for (auto& body : bodies) world.removeCollisionObject(body->object.get());
+        closing = true;
+        for (auto& body : bodies) RemoveFromWorld(*body);
+    }
+
+    // Sweep and prune walks every body's bounds to take one out, so closing a full playfield body by body is
+    // quadratic; once everything goes, its bookkeeping is simply dropped with it.
+    void RemoveFromWorld(PhysicsBody& body) {
+        if (closing && settings.tightBroadphase) body.object->setBroadphaseHandle(nullptr);
+        world.removeCollisionObject(body.object.get());
     }
 
     // Bullet scans every pair (and we every manifold) for each body removed; with the pairs gone first,
@@ -258,8 +268,8 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveRecord(PhysicsBody& body) {
-        WakeTouching(body);
-        world.removeCollisionObject(body.object.get());
+        if (!closing) WakeTouching(body);
+        RemoveFromWorld(body);
         const std::size_t index = body.index;
         std::swap(bodies[index], bodies.back());
         bodies[index]->index = index;
@@ -401,9 +411,14 @@ struct PhysicsWorld::Impl {
         // Swap first so a rebuild request made during a build is kept for next time.
         std::vector<PendingBuild> builds;
         builds.swap(pendingBuilds);
+        // A body asked for by its own enabling and by its colliders' is built once: a second build would take
+        // it out of the broadphase and put it back, which costs a walk of every body for each.
+        std::unordered_set<const void*> built;
         for (const PendingBuild& build : builds) {
-            if (Rigidbody* rigidbody = build.rigidbody.Get()) BuildBody(*rigidbody);
-            if (Collider* collider = build.collider.Get()) BuildStatic(*collider);
+            Rigidbody* rigidbody = build.rigidbody.Get();
+            if (rigidbody && built.insert(rigidbody).second) BuildBody(*rigidbody);
+            Collider* collider = build.collider.Get();
+            if (collider && built.insert(collider).second) BuildStatic(*collider);
         }
     }
 
@@ -547,7 +562,10 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Current() { return current; }
 
-void PhysicsWorld::BeforeTeardown() { impl->DropAllPairs(); }
+void PhysicsWorld::BeforeTeardown() {
+    impl->DropAllPairs();
+    impl->closing = true;
+}
 
 void PhysicsWorld::Simulate() {
     impl->accumulator += Time::deltaTime();
