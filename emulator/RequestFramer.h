@@ -52,7 +52,6 @@ private:
     bool started = false;
     std::size_t scanned = 0;    ///< bytes already looked at
     std::size_t lineStart = 0;  ///< where the line being scanned starts
-    std::size_t headBytes = 0;
     bool sawRequestLine = false;
     bool chunked = false;
     bool sawTransferEncoding = false;
