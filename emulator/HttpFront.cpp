@@ -274,8 +274,8 @@ struct HttpFront::Impl {
     void Serve(Connection& connection) {
         std::unique_lock hold(connection.mutex);
         if (Exchange(connection) && !stopping) {
-            // Let go first: the client's next request may wake another worker the moment it is armed.
-            hold.unlock();
+            // Armed while held: the client's next request may wake another worker the moment it is armed, and
+            // that worker, which may close the connection and free it, waits until this one has let go of it.
             Arm(connection.fd, &connection, EPOLL_CTL_MOD);
             return;
         }

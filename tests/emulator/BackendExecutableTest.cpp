@@ -161,6 +161,8 @@ TEST(BackendExecutableTest, ChunkedBodiesPastTheLimitKeepItsMemoryBounded) {
     const int port = backend.ReadPort();
     ASSERT_GT(port, 0);
     const std::string ticket = ServiceCaller(port).Login("device-a", "LANTERNBAY");
+    const long atRest = backend.PeakMemoryKb();
+    ASSERT_GT(atRest, 0);
     std::vector<std::thread> senders;
     std::vector<std::string> answers(4);
     for (std::string& answer : answers) {
@@ -178,9 +180,9 @@ TEST(BackendExecutableTest, ChunkedBodiesPastTheLimitKeepItsMemoryBounded) {
     }
     for (std::thread& sender : senders) sender.join();
     for (const std::string& answer : answers) EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 80);
-    const long peak = backend.PeakMemoryKb();
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 100 * 1024) << "peak " << peak << " kB";
+    // What the bodies cost over the service at rest, which a sanitizer build makes far larger.
+    const long grown = backend.PeakMemoryKb() - atRest;
+    EXPECT_LT(grown, 100 * 1024) << "the peak grew by " << grown << " kB";
     EXPECT_EQ(ServiceCaller(port).Balance(ticket, "CN"), 0) << "no add was applied";
 }
 
