@@ -15,17 +15,21 @@
 
 namespace {
 
-// Every program of the game, with a call that leaves out an argument it needs.
+// Every program of the game, with a call that leaves out an argument it needs and what it answers.
 struct Program {
     const char* name;
     const char* path;
     std::vector<std::string> missingArgument;
+    const char* missingSaid;
 };
 
 const Program kPrograms[] = {
-    {"lanternbay", LB_LANTERNBAY, {"--seconds"}},          {"lanternbay-backend", LB_BACKEND, {"--port"}},
-    {"lanternbay-save", LB_SAVE_TOOL, {"dump"}},           {"lanternbay-titledata", LB_TITLEDATA_TOOL, {}},
-    {"lanternbay-events", LB_EVENTS_TOOL, {"--data-dir"}}, {"lanternbay-sounds", LB_SOUNDS_TOOL, {}},
+    {"lanternbay", LB_LANTERNBAY, {"--seconds"}, "--seconds needs a number"},
+    {"lanternbay-backend", LB_BACKEND, {"--port"}, "--port needs a whole number"},
+    {"lanternbay-save", LB_SAVE_TOOL, {"dump"}, "FILE is required"},
+    {"lanternbay-titledata", LB_TITLEDATA_TOOL, {}, "FILE is required"},
+    {"lanternbay-events", LB_EVENTS_TOOL, {"--data-dir"}, "--data-dir needs a value"},
+    {"lanternbay-sounds", LB_SOUNDS_TOOL, {}, "OUTDIR is required"},
 };
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
@@ -73,7 +77,8 @@ TEST_P(EveryProgram, AMissingArgumentIsOneLineNamingTheProgramAndExitsTwo) {
     const ProgramRun run = Run(GetParam().missingArgument);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_TRUE(run.err.starts_with(Name() + ": ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with(Name() + ": " + GetParam().missingSaid + " (see " + Name() + " --help)"))
+        << run.err;
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
 }
 

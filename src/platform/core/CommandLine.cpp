@@ -1,6 +1,5 @@
 #include "platform/core/CommandLine.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -43,33 +42,70 @@ std::vector<CLI::App*> Subcommands(CLI::App& app) {
     return app.get_subcommands([](CLI::App*) { return true; });
 }
 
+CLI::App* Subcommand(CLI::App& scope, const std::string& word) {
+    for (CLI::App* command : Subcommands(scope)) {
+        if (command->check_name(word)) return command;
+    }
+    return nullptr;
+}
+
+const CLI::Option* FindOption(const CLI::App* scope, const std::string& name) {
+    for (const CLI::App* level = scope; level; level = level->get_parent()) {
+        if (const CLI::Option* option = level->get_option_no_throw(name)) return option;
+    }
+    return nullptr;
+}
+
+bool IsOptionWord(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1]));
+}
+
 // CLI11 reports a missing argument before an unknown option or command, which hides the real mistake in
 // "prog --bogus": the first word the program does not know, said in plain words.
 std::optional<std::string> FirstUnknownWord(CLI::App& app, const std::vector<std::string>& arguments) {
     CLI::App* scope = &app;
     for (const std::string& argument : arguments) {
         if (argument == "--") return std::nullopt;
-        const std::vector<CLI::App*> commands = Subcommands(*scope);
-        const auto command = std::find_if(commands.begin(), commands.end(),
-                                          [&argument](CLI::App* sub) { return sub->check_name(argument); });
-        if (command != commands.end()) {
-            scope = *command;
+        if (CLI::App* command = Subcommand(*scope, argument)) {
+            scope = command;
             continue;
         }
-        const bool option =
-            argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1]));
-        if (!option) {
+        if (!IsOptionWord(argument)) {
+            const std::vector<CLI::App*> commands = Subcommands(*scope);
             if (commands.empty()) continue;
             std::string names;
             for (const CLI::App* sub : commands) names += (names.empty() ? "" : " or ") + sub->get_name();
             return fmt::format("unknown command {}: expected {}", argument, names);
         }
         const std::string name = argument.substr(0, argument.find('='));
-        bool known = false;
-        for (const CLI::App* level = scope; level && !known; level = level->get_parent()) {
-            known = level->get_option_no_throw(name) != nullptr;
-        }
-        if (!known) return "unknown option " + name;
+        if (!FindOption(scope, name)) return "unknown option " + name;
+    }
+    return std::nullopt;
+}
+
+std::string ValueWanted(const CLI::Option& option) {
+    const std::string type = option.get_option_text().empty() ? option.get_type_name() : option.get_option_text();
+    if (type.starts_with("FLOAT")) return "a number";
+    if (type.starts_with("INT") || type.starts_with("UINT")) return "a whole number";
+    if (type.empty() || type.starts_with("TEXT")) return "a value";
+    return "a value (" + type + ")";
+}
+
+// CLI11 says "--seconds: 1 required FLOAT missing"; a person reads "--seconds needs a number" sooner.
+std::optional<std::string> FirstOptionWithoutValue(CLI::App& app, const std::vector<std::string>& arguments) {
+    CLI::App* scope = &app;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") return std::nullopt;
+        if (CLI::App* command = Subcommand(*scope, argument)) scope = command;
+        if (!IsOptionWord(argument)) continue;
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const CLI::Option* option = FindOption(scope, name);
+        if (!option || option->get_expected_min() == 0) continue;
+        const bool given = equals != std::string::npos ? equals + 1 < argument.size()
+                                                       : i + 1 < arguments.size() && !IsOptionWord(arguments[i + 1]);
+        if (!given) return fmt::format("{} needs {}", name, ValueWanted(*option));
     }
     return std::nullopt;
 }
@@ -94,6 +130,9 @@ std::optional<Stop> Parse(CLI::App& app, const std::vector<std::string>& argumen
     } catch (const CLI::ParseError& error) {
         if (const std::optional<std::string> unknown = FirstUnknownWord(app, arguments)) {
             return UsageError(app.get_name(), *unknown);
+        }
+        if (const std::optional<std::string> missing = FirstOptionWithoutValue(app, arguments)) {
+            return UsageError(app.get_name(), *missing);
         }
         return UsageError(app.get_name(), error.what());
     }
