@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "GameSceneHud.h"
+#include "backend/PlayfabManager.h"
+#include "machine/CoinLedger.h"
 #include "machine/GameManager.h"
+#include "persistence/SaveManager.h"
 #include "platform/core/GameObject.h"
+#include "progression/LevelManager.h"
+#include "support/GameHarness.h"
 #include "ui/Tutorial.h"
 
 namespace {
@@ -79,6 +84,61 @@ TEST_F(TutorialTest, TapsDuringTheShrinkCountOnStartItAgainAndItStillEndsHidden)
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(tutorial().isActive);
     EXPECT_EQ(tutorial().tapCount, 4);
+}
+
+std::size_t CoinsOnThePlayfield(const GameHarness& game) {
+    std::size_t coins = 0;
+    for (const GameObject* coin : game.objects().coinContainer->transform().children()) {
+        coins += coin->isDestroyed() ? 0 : 1;
+    }
+    return coins;
+}
+
+// A returning player's game opens over the restored playfield, its machine still for a moment: the hand is back,
+// whole, and the three taps that send it away are the player's first coins of the session.
+TEST(TutorialOfAReturningPlayer, ShowsOverTheRestoredPlayfieldAndItsTapsDropCoinsThroughTheWait) {
+    SavedPlayer player;
+    std::size_t saved = 0;
+    {
+        GameHarness game(player, 1);
+        game.StartScenes();
+        game.Run(2 * GameHarness::kFrame);
+        for (int tap = 0; tap < Tutorial::kTapsToDismiss; ++tap) {
+            game.TapOn(*game.engine().scene().Find("Hint"));
+            game.Run(0.25f);
+        }
+        game.Run(5.0f);
+        ASSERT_FALSE(game.engine().scene().Find("TutorialOverlay")->activeSelf());
+        SaveManager::Instance()->currentTime = SaveManager::Instance()->saveTime;  // the periodic save, this frame
+        game.Frame();
+        saved = CoinsOnThePlayfield(game);
+    }
+
+    GameHarness game(player, 2);
+    game.StartScenes();
+    game.Run(2 * GameHarness::kFrame);  // the start-up step restores the playfield
+    PlayfabManager::Instance()->currentLevelData = {{1, 50, 1000000}, {2, 60, 2000000}};
+    LevelManager::Instance()->GetLevelXP();
+    ASSERT_GT(saved, 100u);
+    ASSERT_EQ(CoinsOnThePlayfield(game), saved) << "the playfield came back";
+    Scene& scene = game.engine().scene();
+    const Tutorial& tutorial = *scene.Find("TutorialCanvas")->GetComponent<Tutorial>();
+    const GameObject& overlay = *scene.Find("TutorialOverlay");
+    EXPECT_TRUE(overlay.activeInHierarchy());
+    EXPECT_TRUE(tutorial.isActive);
+    EXPECT_EQ(tutorial.tapCount, 0);
+    EXPECT_FLOAT_EQ(overlay.transform().localScale().x, 1.0f);
+    for (int tap = 1; tap <= Tutorial::kTapsToDismiss; ++tap) {
+        const std::int64_t made = CoinLedger::Instance()->coinsCreated;
+        const std::int32_t wallet = GameManager::Instance()->coins;
+        game.TapOn(*scene.Find("Hint"));
+        game.Frame();
+        EXPECT_EQ(CoinLedger::Instance()->coinsCreated, made + 1) << "tap " << tap << " dropped a coin";
+        EXPECT_EQ(GameManager::Instance()->coins, wallet - 1) << "tap " << tap;
+        game.Run(0.25f);
+    }
+    game.Run(0.5f);
+    EXPECT_FALSE(overlay.activeInHierarchy());
 }
 
 }  // namespace
