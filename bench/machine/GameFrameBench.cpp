@@ -7,12 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/replay/PlayLogWriter.h"
+#include "platform/replay/PlayRecorder.h"
 #include "scenes/GameScene.h"
 #include "support/FrameTimes.h"
 #include "support/GameHarness.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -43,18 +47,55 @@ CoinCensus CountCoins(const GameObject& container) {
     return census;
 }
 
-void BM_GameFrame(benchmark::State& state) {
+// The recorder's own work in each frame (marking it, its checkpoints), timed on the thread's CPU clock apart from
+// the rest of the frame, which a loaded machine stretches by more than the recorder costs.
+class TimedSystem final : public EngineSystem {
+public:
+    TimedSystem(std::unique_ptr<EngineSystem> inner, double& cpuMs) : inner(std::move(inner)), cpuMs(cpuMs) {}
+    void SampleInput() override {
+        Timed([this] { inner->SampleInput(); });
+    }
+    void Simulate() override {
+        Timed([this] { inner->Simulate(); });
+    }
+    void Render() override {
+        Timed([this] { inner->Render(); });
+    }
+
+private:
+    template <class Work>
+    void Timed(Work work) {
+        const double start = FrameTimes::ThreadCpuMs();
+        work();
+        cpuMs += FrameTimes::ThreadCpuMs() - start;
+    }
+    std::unique_ptr<EngineSystem> inner;
+    double& cpuMs;
+};
+
+// With `recorded`, a play log is written as the game plays, as --record does: its frames, entries and checkpoints.
+void RunGameFrames(benchmark::State& state, bool recorded) {
     const int coinCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
         FrameTimes times(kTimedFrames);
         CoinCensus census;
         double awakeShareMean = 0.0;  // over the timed frames: the pusher wakes the pile in waves
+        double recordingCpuMs = 0.0;
         {
+            const TempFolder folder;
+            std::unique_ptr<PlayRecorder> recorder;  // outlives the game, as in the app
+            if (recorded)
+                recorder = std::make_unique<PlayRecorder>(PlayLogWriter::Create(folder / "bench.lbplay").value());
             GameHarness game;
+            if (recorder) {
+                game.engine().AddSystem(std::make_unique<TimedSystem>(recorder->FrameMarks(), recordingCpuMs));
+                recorder->StartWatching({{"coins", coinCount}}, "bench");
+            }
             GameSceneOptions options;
             options.coinCount = coinCount;
             game.StartScenes(options);
             for (int frame = 0; frame < kSettleFrames; ++frame) game.Frame();
+            recordingCpuMs = 0.0;
             const PhysicsWorld& physics = *PhysicsWorld::Current();
             double awakeShares = 0.0;
             for (int frame = 0; frame < kTimedFrames; ++frame) {
@@ -66,6 +107,7 @@ void BM_GameFrame(benchmark::State& state) {
             if (const GameObject* coins = game.objects().coinContainer.Get()) census = CountCoins(*coins);
         }
         times.Report(state);
+        if (recorded) state.counters["recording_cpu_mean_ms"] = recordingCpuMs / kTimedFrames;
         state.counters["onPlayfield"] = census.onPlayfield;
         state.counters["tunnelled"] = census.tunnelled;
         state.counters["escaped"] = census.escaped;
@@ -76,6 +118,10 @@ void BM_GameFrame(benchmark::State& state) {
     }
 }
 
+void BM_GameFrame(benchmark::State& state) { RunGameFrames(state, false); }
+void BM_GameFrameRecorded(benchmark::State& state) { RunGameFrames(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_GameFrame)->Apply(PileSizes);
+BENCHMARK(BM_GameFrameRecorded)->Apply(PileSizes);

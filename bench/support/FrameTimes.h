@@ -10,7 +10,8 @@
 /// The pile sizes every frame benchmark runs at; one iteration is a whole settle-and-run protocol and the main
 /// time column is its mean frame.
 inline void PileSizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 /// Times a run of frames (or physics steps) both by the wall clock and by the thread's own CPU clock, and reports
@@ -49,12 +50,14 @@ public:
         state.counters["cpu_over16.7ms"] = static_cast<double>(CountOver(cpuMs, 1000.0 / 60.0));
     }
 
-private:
+    /// This thread's CPU time so far, in milliseconds: what the CPU figures are differences of.
     static double ThreadCpuMs() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
     }
+
+private:
     static double Mean(const std::vector<double>& values) {
         double total = 0.0;
         for (const double value : values) total += value;
