@@ -85,6 +85,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->type_name("WxH")
         ->excludes("--headless");
 
+    app.add_option("--series", options.seriesFile,
+                   "With --headless: write game seconds, level, XP, wallet and coins earned every 10 game seconds "
+                   "into this CSV file, for balancing")
+        ->type_name("FILE")
+        ->needs("--headless");
     auto* record = app.add_option("--record", options.recordFile,
                                   "Write the play session into this play log (docs/play-log.md), to replay it later")
                        ->type_name("FILE");
@@ -102,7 +107,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& arguments) {
         ->excludes("--advert-at")
         ->excludes("--shower-at")
         ->excludes("--walls-at")
-        ->excludes("--settings");
+        ->excludes("--settings")
+        ->excludes("--series");
 
     if (const auto stop = CommandLine::Parse(app, arguments)) return {std::nullopt, stop->exitCode, stop->message};
     const auto usage = [](std::string_view what) {

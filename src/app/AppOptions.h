@@ -29,6 +29,7 @@ struct AppOptions {
     int windowHeight = 0;
     std::string recordFile;  ///< write the play session into this play log
     std::string replayFile;  ///< play this play log's session again instead of a new one
+    std::string seriesFile;  ///< headless: write the player's progress every 10 game seconds as CSV
 };
 
 /// Parsed options, or the exit code and message to finish with (0 for --help/--version, 2 for bad usage).

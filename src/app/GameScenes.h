@@ -10,14 +10,14 @@ class Engine;
 /// Where the machine's coins and the player's progress stand.
 struct MachineCensus {
     std::int32_t wallet = 0;
-    std::int64_t coinsCreated = 0;     ///< every coin object ever made, the first bed included
+    std::int64_t coinsCreated = 0;  ///< every coin object ever made, the first bed included
     std::int64_t coinsOnPlayfield = 0;
-    std::int64_t coinsPaid = 0;        ///< by the win trough
-    std::int64_t coinsLost = 0;        ///< by the side gutters
+    std::int64_t coinsPaid = 0;  ///< by the win trough
+    std::int64_t coinsLost = 0;  ///< by the side gutters
     std::int64_t vehiclesOnPlayfield = 0;
-    std::int64_t coinsEarned = 0;      ///< everything paid into the wallet
-    std::int32_t level = 0;            ///< reached
-    std::int32_t xp = 0;               ///< experience points over the whole game
+    std::int64_t coinsEarned = 0;  ///< everything paid into the wallet
+    std::int32_t level = 0;        ///< reached
+    std::int32_t xp = 0;           ///< experience points over the whole game
 };
 
 /// Registers the start-up scene built with `startup` and the game scene built with `options`, then loads the

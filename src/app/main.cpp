@@ -25,6 +25,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/MachinePreview.h"
 #include "app/PlayLogRun.h"
+#include "app/PlaySeries.h"
 #include "app/PlayerData.h"
 #include "app/QuitSignals.h"
 #include "app/ScreenshotSeries.h"
@@ -44,6 +45,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/device/ApplicationId.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/HttpClient.h"
@@ -219,6 +221,12 @@ int RunHeadlessGame(const AppOptions& options, std::uint32_t seed, const Service
     std::unique_ptr<BackendConnection> backend;  // outlives the engine and the recording
     Result<Recording> recording = StartRecording(options, seed, *playerData);
     if (!recording) return FolderInUse(recording.error());
+    std::unique_ptr<PlaySeries> series;
+    if (!options.seriesFile.empty()) {
+        Result<std::unique_ptr<PlaySeries>> created = PlaySeries::Create(options.seriesFile);
+        if (!created) return FolderInUse(created.error());
+        series = std::move(*created);
+    }
     std::future<std::unique_ptr<BackendConnection>> connecting = ConnectBackend(services.backend);
     const AudioOutput audio = StartAudio(false);
     GameSceneObjects built;
@@ -239,9 +247,20 @@ int RunHeadlessGame(const AppOptions& options, std::uint32_t seed, const Service
         FinishRecording(*recording, engine, built);  // a start-up that failed is worth a replay too
         return 1;
     }
-    const RunStats stats =
-        reached ? RunHeadless(engine, options.seconds, [&autoplayer] { autoplayer.BeforeFrame(kHeadlessFrameSeconds); })
-                : RunStats{};
+    const double playStart = Time::time();
+    const RunStats stats = reached ? RunHeadless(engine, options.seconds,
+                                                 [&autoplayer, &series, &built, playStart] {
+                                                     if (series) series->BeforeFrame(Time::time() - playStart, built);
+                                                     autoplayer.BeforeFrame(kHeadlessFrameSeconds);
+                                                 })
+                                   : RunStats{};
+    bool written = true;
+    if (series) {
+        if (const Status finished = series->Finish(Time::time() - playStart, built); !finished) {
+            std::fprintf(stderr, "lanternbay: %s\n", finished.error().message.c_str());
+            written = false;
+        }
+    }
     const bool recorded = FinishRecording(*recording, engine, built);
     EndSession();
 
@@ -262,7 +281,7 @@ int RunHeadlessGame(const AppOptions& options, std::uint32_t seed, const Service
                               {"meanFrameMs", stats.meanFrameMs},
                               {"worstFrameMs", stats.worstFrameMs}};
     std::printf("%s\n", summary.dump().c_str());
-    return recorded ? 0 : 1;
+    return recorded && written ? 0 : 1;
 }
 
 int WindowFailure(const char* what, const std::string& reason) {
