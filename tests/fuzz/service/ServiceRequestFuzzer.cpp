@@ -46,6 +46,9 @@ std::vector<Answer> Answers(std::string_view received) {
         if (const std::size_t length = head.find("Content-Length: "); length != std::string_view::npos) {
             bodyBytes = std::stoul(std::string(head.substr(length + 16)));
         }
+        // An answer to HEAD gives the length of the body it leaves out: the next answer, or the end, follows.
+        const std::string_view rest = received.substr(headEnd + 4);
+        if (rest.empty() || rest.starts_with("HTTP/1.1 ")) bodyBytes = 0;
         Require(received.size() >= headEnd + 4 + bodyBytes);
         answers.push_back({status, std::string(received.substr(headEnd + 4, bodyBytes))});
         received.remove_prefix(headEnd + 4 + bodyBytes);
