@@ -3,6 +3,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -39,11 +40,14 @@ std::string EncodeCurrencyChange(const std::string& code, std::int32_t amount) {
 
 // Readers for the reply's members. They throw on a member of the wrong type; ReadReply turns that into an error.
 
-std::int32_t ReadInt32(const json& value) {
-    if (!value.is_number_integer()) throw std::invalid_argument("a balance or amount is not a whole number");
+std::int32_t ReadInt32(const json& value, std::string_view what = "a balance or amount") {
+    if (!value.is_number_integer()) throw std::invalid_argument(fmt::format("{} is not a whole number", what));
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        throw std::out_of_range(fmt::format("{} is beyond 32 bits", what));
+    }
     const auto wide = value.get<std::int64_t>();
     if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
-        throw std::out_of_range("a balance or amount is beyond 32 bits");
+        throw std::out_of_range(fmt::format("{} is beyond 32 bits", what));
     }
     return static_cast<std::int32_t>(wide);
 }
@@ -151,10 +155,11 @@ bool IsErrorWrapper(const json& root) { return root.contains("errorCode") || roo
 PlayFabError ReadErrorWrapper(long httpStatus, const json& root) {
     PlayFabError error;
     const json* code = Member(root, "code");
-    error.HttpCode = code ? code->get<int>() : static_cast<int>(httpStatus);
+    error.HttpCode = code ? ReadInt32(*code, "the error's code") : static_cast<int>(httpStatus);
     error.HttpStatus = OptionalMember<std::string>(root, "status").value_or("");
     error.Error = OptionalMember<std::string>(root, "error").value_or("Unknown");
-    error.ErrorCode = OptionalMember<int>(root, "errorCode").value_or(PlayFabErrorCode::Unknown);
+    const json* errorCode = Member(root, "errorCode");
+    error.ErrorCode = errorCode ? ReadInt32(*errorCode, "the error's errorCode") : PlayFabErrorCode::Unknown;
     error.ErrorMessage = OptionalMember<std::string>(root, "errorMessage").value_or(error.Error);
     if (const json* details = Member(root, "errorDetails")) {
         for (const auto& [field, problems] : details->items()) {

@@ -73,9 +73,13 @@ TEST(PlayfabJsonTest, ARecognisedFailureIsNeverASuccess) {
         {"no envelope", 200, R"({"VirtualCurrency":{"CN":1}})"},
         {"error status with a success body", 500, R"({"code":200,"status":"OK","data":{}})"},
         {"balance not a number", 200, R"({"code":200,"status":"OK","data":{"VirtualCurrency":{"CN":"many"}}})"},
-        {"balance beyond 32 bits", 200,
-         R"({"code":200,"status":"OK","data":{"VirtualCurrency":{"CN":4294967296}}})"},
+        {"balance beyond 32 bits", 200, R"({"code":200,"status":"OK","data":{"VirtualCurrency":{"CN":4294967296}}})"},
         {"balance with a fraction", 200, R"({"code":200,"status":"OK","data":{"VirtualCurrency":{"CN":1.5}}})"},
+        {"balance past 64 signed bits", 200,
+         R"({"code":200,"status":"OK","data":{"VirtualCurrency":{"CN":18446744073709551615}}})"},
+        {"error's code past every int", 400, R"({"code":4.7e20,"error":"InvalidParams","errorCode":1000})"},
+        {"error's code past 64 signed bits", 400, R"({"code":18446744073709551615,"error":"InvalidParams"})"},
+        {"error's number past every int", 400, R"({"code":400,"error":"InvalidParams","errorCode":1e41})"},
     };
     for (const Case& c : cases) {
         const auto reply = PlayfabJson::ReadReply<GetUserInventoryResult>(c.status, c.body);
