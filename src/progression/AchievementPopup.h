@@ -22,7 +22,7 @@ public:
     static std::string ReportKey(std::int32_t achievementIndex);
 
     /// Clicks, then closes the panel.
-    void Close();
+    void Close() override;
 
 protected:
     void OnEnable() override;

@@ -22,7 +22,7 @@ public:
     /// Opens the chosen stage's link, then closes.
     void ClaimButton();
     /// Clicks, then closes the popup.
-    void Close();
+    void Close() override;
 
 protected:
     void OnEnable() override;

@@ -22,7 +22,7 @@ void RecordingAdSdk::ShowRewardedAd(std::string_view adUnitId, std::string_view 
 
 void RecordingAdSdk::ForwardEvents() {
     // Each event is noted before the game hears it, in the frame the live SDK sends it.
-    const auto note = [this](AdEventKind kind, const std::string& unit, const AdInfo& info) {
+    const auto note = [](AdEventKind kind, const std::string& unit, const AdInfo& info) {
         AdEventEntry event;
         event.kind = kind;
         event.adUnit = unit;

@@ -25,7 +25,7 @@ void ReplayPlayfabClient::Call(std::string_view name, const Request& request, Su
                         // The recording wrote what the client had read, so the status plays no part in reading it back.
                         PlayfabJson::Reply<Result> read = PlayfabJson::ReadReply<Result>(200, reply);
                         if (auto* result = std::get_if<Result>(&read)) {
-                            if constexpr (std::is_same_v<Result, LoginResult>) loggedIn = true;
+                            loggedIn = loggedIn || std::is_same_v<Result, LoginResult>;
                             if (onSuccess) onSuccess(*result);
                         } else if (onError) {
                             onError(std::get<PlayFabError>(read));
