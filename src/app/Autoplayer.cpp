@@ -5,9 +5,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/AdCardView.h"
 #include "scenes/ScreenLayout.h"
 
 namespace {
@@ -28,6 +30,31 @@ bool UnderTheHud(glm::vec2 screen) {
     return canvas && canvas->sortingOrder == ScreenLayout::kHudLayer;
 }
 
+// The middle of `element` on the screen, where a finger taps it.
+glm::vec2 MiddleOf(const RectTransform& element) {
+    const auto corners = element.CanvasCorners();
+    const Canvas* canvas = element.gameObject().GetComponentInParent<Canvas>();
+    return (corners[0] + corners[2]) * 0.5f * (canvas ? canvas->scaleFactor() : 1.0f);
+}
+
+// An advert the taps opened covers the playfield, and only its corner button, which no playfield spot reaches,
+// closes it: a player watches it to the end and then closes it, taking the reward.
+struct AdvertOnScreen {
+    bool shown = false;
+    std::optional<glm::vec2> close;  ///< where to tap once the reward is earned
+};
+
+AdvertOnScreen AdvertAt(glm::vec2 screen) {
+    const UiSystem* ui = UiSystem::Current();
+    const RectTransform* element = ui ? ui->ElementAt(screen) : nullptr;
+    const AdCardView* card = element ? element->gameObject().GetComponentInParent<AdCardView>() : nullptr;
+    if (!card) return {};
+    const Button* close = card->closeButton();
+    const RectTransform* button = close ? close->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!card->rewardEarned() || !button) return {true, std::nullopt};
+    return {true, MiddleOf(*button)};
+}
+
 std::optional<glm::vec2> SpotToTap(const Camera& camera, std::mt19937& random) {
     std::uniform_real_distribution<float> across(-kTapHalfWidth, kTapHalfWidth);
     std::uniform_real_distribution<float> along(kTapBack, kTapFront);
@@ -35,6 +62,7 @@ std::optional<glm::vec2> SpotToTap(const Camera& camera, std::mt19937& random) {
         const float x = across(random);
         const glm::vec3 spot{x, 0.0f, along(random)};
         const glm::vec2 screen(camera.WorldToScreenPoint(spot));
+        if (const AdvertOnScreen advert = AdvertAt(screen); advert.shown) return advert.close;
         if (!UnderTheHud(screen)) return screen;
     }
     return std::nullopt;

@@ -104,7 +104,7 @@ void AdCardView::Show(const AdCard& card) {
 }
 
 void AdCardView::SetSecondsLeft(float secondsLeft) {
-    const bool earned = secondsLeft <= 0.0f;
+    earned = secondsLeft <= 0.0f;
     progress->SetValue(shown.durationSeconds - secondsLeft);
     countdown->text = earned ? std::string("<color=#4FFF2F>Reward earned!</color>")
                              : fmt::format("Reward in {} s", static_cast<int>(std::ceil(secondsLeft)));

@@ -24,6 +24,8 @@ public:
     void Hide();
 
     bool isShown() const;
+    /// The countdown is over: the button closes the card with the reward, no longer skips it.
+    bool rewardEarned() const { return earned; }
     /// The skip/close button and the advert's own button, for pointer tests and the window.
     Button* closeButton() const;
     Button* advertButton() const;
@@ -41,4 +43,5 @@ private:
     Handle<Text> closeCaption;
     Handle<UiImage> closeFace;
     Handle<Button> learnMore;
+    bool earned = false;
 };
