@@ -161,6 +161,9 @@ PlayFabError ReadErrorWrapper(long httpStatus, const json& root) {
     const json* errorCode = Member(root, "errorCode");
     error.ErrorCode = errorCode ? ReadInt32(*errorCode, "the error's errorCode") : PlayFabErrorCode::Unknown;
     error.ErrorMessage = OptionalMember<std::string>(root, "errorMessage").value_or(error.Error);
+    if (error.ErrorMessage.empty()) {
+        error.ErrorMessage = fmt::format("The backend refused the call (HTTP {}) without saying why", httpStatus);
+    }
     if (const json* details = Member(root, "errorDetails")) {
         for (const auto& [field, problems] : details->items()) {
             error.ErrorDetails.emplace(field, problems.get<std::vector<std::string>>());

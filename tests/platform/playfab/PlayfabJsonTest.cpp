@@ -60,6 +60,16 @@ TEST(PlayfabJsonTest, ReadsTheErrorWrapperWhateverTheHttpStatus) {
     }
 }
 
+TEST(PlayfabJsonTest, AnErrorThatSaysNothingStillSaysItWasRefused) {
+    for (const char* body : {R"({"error":""})", R"({"code":400,"error":"","errorCode":1000,"errorMessage":""})"}) {
+        const auto reply = PlayfabJson::ReadReply<GetUserInventoryResult>(400, body);
+        ASSERT_TRUE(std::holds_alternative<PlayFabError>(reply)) << body;
+        EXPECT_EQ(std::get<PlayFabError>(reply).ErrorMessage,
+                  "The backend refused the call (HTTP 400) without saying why")
+            << body;
+    }
+}
+
 TEST(PlayfabJsonTest, ARecognisedFailureIsNeverASuccess) {
     struct Case {
         const char* what;
