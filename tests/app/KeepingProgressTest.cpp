@@ -159,14 +159,18 @@ protected:
         auto backend = std::make_unique<GameProcess>(
             std::vector<std::string>{LB_BACKEND, "--port", "0", "--data-dir", backendDir.string()},
             std::vector<std::string>{}, folder / "backend.out", folder / "backend.err");
-        std::smatch port;
+        // The port is copied out while the text it was found in still exists: a match points into that text.
+        std::string port;
         const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
-        for (int wait = 0; wait < 500 && backend->Running(); ++wait) {
+        for (int wait = 0; wait < 500 && backend->Running() && port.empty(); ++wait) {
             const std::string said = backend->Output();
-            if (std::regex_search(said, port, listening)) break;
-            std::this_thread::sleep_for(10ms);
+            if (std::smatch found; std::regex_search(said, found, listening)) {
+                port = found[1].str();
+            } else {
+                std::this_thread::sleep_for(10ms);
+            }
         }
-        const std::string address = "http://127.0.0.1:" + port[1].str();
+        const std::string address = "http://127.0.0.1:" + port;
         WriteSettings(R"({"backend": {"address": ")" + address + R"(", "probeAddress": ")" + address +
                       R"(/health", "timeoutMs": 3000, "coinSyncSeconds": 3600}})");
         return backend;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,12 +175,14 @@ protected:
 
 TEST_F(SettingsPageTest, OpensItsAddressesWithoutAClick) {
     RecordingUrlOpener opener;
-    for (const auto& [open, address] :
-         std::vector<std::pair<void (SettingsPage::*)(), std::string>>{{&SettingsPage::TermsOfUse, page->termsURL},
-                                                                       {&SettingsPage::PrivacyPolicy, page->privacyURL},
-                                                                       {&SettingsPage::RateUs, page->rateUsURL}}) {
+    // Lambdas rather than member pointers: GCC's UBSan takes a call through a member pointer here for a misaligned
+    // access.
+    for (const auto& [open, address] : std::vector<std::pair<std::function<void()>, std::string>>{
+             {[this] { page->TermsOfUse(); }, page->termsURL},
+             {[this] { page->PrivacyPolicy(); }, page->privacyURL},
+             {[this] { page->RateUs(); }, page->rateUsURL}}) {
         opener.Clear();
-        (page->*open)();
+        open();
         EXPECT_EQ(opener.ReceivedArguments(), (std::vector<std::string>{"1", address}));
     }
     EXPECT_TRUE(audio.started.empty());
