@@ -1,15 +1,30 @@
 # Shared helpers for the project's targets.
 
+# A sanitizer build (make sanitize) instruments every target and stops at the first report, so a test that meets
+# one fails.
+if(LB_SANITIZE)
+  add_compile_options(-fsanitize=${LB_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${LB_SANITIZE})
+endif()
+
 # Warnings for every first-party target, as errors: the project's own code builds without any.
 function(lb_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
+  # Under the sanitizers' instrumentation GCC takes members of the standard library's own objects (std::function
+  # inside std::regex) for maybe uninitialized.
+  if(LB_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # Programs that run the game allocate with mimalloc in place of the C library's allocator: the game makes and drops
 # thousands of small objects (position strings, components, contact data), and glibc's allocator was the largest
 # single cost of reading a save. Linked ahead of the C library, its malloc and free take over the whole process.
+# A sanitizer build keeps the C library's allocator, which the sanitizers replace with their own.
 function(lb_use_game_allocator target)
-  target_link_libraries(${target} PRIVATE mimalloc)
+  if(NOT LB_SANITIZE)
+    target_link_libraries(${target} PRIVATE mimalloc)
+  endif()
 endfunction()
 
 # lb_library(name SOURCES ... DEPS ...): one static library per subsystem, rooted at src/.
