@@ -49,6 +49,7 @@ void LevelManager::AddLevelPoints(std::int32_t amount) {
 }
 
 void LevelManager::GetLevelXP() {
+    StartBarAtLevelStart();
     const auto& table = LevelTable::Current();
     if (const PlayfabLevelData* row = LevelTable::Find(table, currentLevel)) {
         pointsToRequireNextLevel = row->XP;
@@ -59,6 +60,17 @@ void LevelManager::GetLevelXP() {
     if (const PlayfabLevelData* top = LevelTable::Top(table)) {
         pointsToRequireNextLevel = SaturatingAdd(top->XP, currentPoints);
     }
+}
+
+// The bar's minimum is not stored: at a start or a new table it is the requirement the previous level met, so a
+// restarted game shows this level's progress as the level-up left it, not the whole game's from 0. A level-up
+// then starts it at the points held at that moment.
+void LevelManager::StartBarAtLevelStart() {
+    UIManager* ui = UIManager::Instance();
+    Slider* bar = ui ? ui->slider_Level.Get() : nullptr;
+    if (!bar) return;
+    const PlayfabLevelData* previous = LevelTable::Find(LevelTable::Current(), currentLevel - 1);
+    bar->minValue = previous ? static_cast<float>(std::min(previous->XP, currentPoints)) : 0.0f;
 }
 
 void LevelManager::CheckIfLevelCompleted() {

@@ -40,7 +40,7 @@ public:
 
     /// Adds paid-out points, makes the level-up test and stores the total.
     void AddLevelPoints(std::int32_t amount);
-    /// The requirement of the current level from the level table.
+    /// The requirement of the current level from the level table; the level bar starts at the previous level's.
     void GetLevelXP();
     /// Raises the level by one once the requirement is reached, below the maximum level.
     void CheckIfLevelCompleted();
@@ -57,6 +57,7 @@ protected:
 
 private:
     void LevelUp();
+    void StartBarAtLevelStart();
     /// Opens the level-completed panel for `completedLevel` after kPanelDelaySeconds of real time.
     void ScheduleLevelCompletedPanel(std::int32_t completedLevel);
 };

@@ -56,6 +56,32 @@ INSTANTIATE_TEST_SUITE_P(ThreeRows, LevelUps,
                                          LevelUpCase{"BelowTheThresholdNothingRises", 1, 0, {99}, 1, 100, 0.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RestartCase {
+    const char* name;
+    int level;
+    int points;
+    float barMin;
+};
+
+class RestartedBar : public LevelManagerTest, public testing::WithParamInterface<RestartCase> {};
+
+// A restarted game's bar shows this level's progress, as the level-up left it: it starts at the requirement the
+// previous level met, not at 0, so 240 of level 2 (100 to 250) is nearly full, not a quarter short.
+TEST_P(RestartedBar, StartsAtThePreviousLevelsRequirement) {
+    const RestartCase& c = GetParam();
+    StartAt(c.level, c.points);
+    EXPECT_FLOAT_EQ(bar->minValue, c.barMin);
+    EXPECT_FLOAT_EQ(bar->value(), static_cast<float>(c.points));
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeRows, RestartedBar,
+                         testing::Values(RestartCase{"FirstLevelFromZero", 1, 40, 0.0f},
+                                         RestartCase{"SecondLevelFromTheFirstsRequirement", 2, 240, 100.0f},
+                                         RestartCase{"ThirdLevelFromTheSeconds", 3, 300, 250.0f},
+                                         RestartCase{"PointsBelowTheRequirementMetStartTheBar", 3, 90, 90.0f},
+                                         RestartCase{"BeyondTheTableFromZero", 5, 900, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelManagerTest, BelowTheThresholdTheBarShowsThePoints) {
     StartAt(1, 0);
     levels->AddLevelPoints(40);
