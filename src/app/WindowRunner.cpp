@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-long RunWindowed(Engine& engine, double gameSeconds) {
+long RunWindowed(Engine& engine, double gameSeconds, const std::function<void()>& afterFirstFrame) {
     using Clock = std::chrono::steady_clock;
     const double startGameTime = Time::time();
     long frames = 0;
@@ -15,7 +15,10 @@ long RunWindowed(Engine& engine, double gameSeconds) {
     while (!engine.isQuitRequested()) {
         if (gameSeconds > 0.0 && Time::time() - startGameTime >= gameSeconds) break;
         engine.Frame(frameSeconds);
-        if (++frames == 1) Log::Info("first frame drawn");
+        if (++frames == 1) {
+            Log::Info("first frame drawn");
+            afterFirstFrame();
+        }
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<float>(now - last).count();
         last = now;

@@ -304,14 +304,18 @@ int RunWindowedGame(const AppOptions& options, std::uint32_t seed, const Service
     }
     Result<std::unique_ptr<Window>> window = Window::Open(windowSettings);
     if (!window) return WindowFailure("cannot open the game window", window.error().message);
-    const AudioOutput audio = StartAudio(true);
+    const bool screenshot = !options.screenshotFile.empty();
+    // A played game finds its sound output once the first frame is up: ALSA's probing takes a tenth of a second
+    // with no sound card, which would hold the window blank. The loading scene plays nothing, and until the
+    // output is there sounds go to the silent stand-in.
+    AudioOutput audio;
+    if (screenshot) audio = StartAudio(true);
     GameSceneObjects built;
     Engine engine;
     PlayRecorder* recorder = recording->recorder.get();
     if (recorder) engine.AddSystem(recorder->FrameMarks());
     // A screenshot run plays scripted taps (--tap, and --autoplay's) instead of the window's input, so the picture
     // is the same every run.
-    const bool screenshot = !options.screenshotFile.empty();
     auto scriptedInput = std::make_unique<ScriptedInput>();
     TapScript taps(*scriptedInput, options.taps);
     Autoplayer autoplayer(*scriptedInput, screenshot ? options.autoplayRate : 0.0, seed);
@@ -331,7 +335,7 @@ int RunWindowedGame(const AppOptions& options, std::uint32_t seed, const Service
     StartGame(engine, options, services, backend->probeAddress(), built, *recording);
 
     if (!screenshot) {
-        RunWindowed(engine, options.seconds);
+        RunWindowed(engine, options.seconds, [&audio] { audio = StartAudio(true); });
         const bool recorded = FinishRecording(*recording, engine, built);
         EndSession();
         return recorded ? 0 : 1;
