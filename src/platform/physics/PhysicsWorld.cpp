@@ -8,8 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
@@ -27,6 +25,7 @@
 #include "platform/physics/internal/ContactSolver.h"
 #include "platform/physics/internal/DynamicsWorld.h"
 #include "platform/physics/internal/PhysicsBody.h"
+#include "platform/physics/internal/SweepAndPrune.h"
 
 namespace {
 
@@ -59,8 +58,8 @@ std::unique_ptr<btBroadphaseInterface> MakeBroadphase(const PhysicsSettings& set
     if (!settings.tightBroadphase) return std::make_unique<btDbvtBroadphase>();
     constexpr float kRange = 100.0f;  // m
     constexpr unsigned kMostBodies = 1u << 14;  // room for four times the largest playfield a save restores
-    return std::make_unique<bt32BitAxisSweep3>(btVector3(-kRange, -kRange, -kRange), btVector3(kRange, kRange, kRange),
-                                               kMostBodies);
+    return std::make_unique<SweepAndPrune>(btVector3(-kRange, -kRange, -kRange), btVector3(kRange, kRange, kRange),
+                                           kMostBodies);
 }
 
 std::unique_ptr<btConstraintSolver> MakeSolver(const PhysicsSettings& settings) {
