@@ -108,7 +108,11 @@ public:
     std::shared_ptr<const Mesh> Block(const Box& box, float rounding) {
         std::shared_ptr<const Mesh>& mesh =
             blocks[{box.low.x, box.low.y, box.low.z, box.high.x, box.high.y, box.high.z, rounding}];
-        if (!mesh) mesh = MeshBuilder().SetPose(box.center()).AddRoundedBox(box.size(), rounding, 2).Build();
+        if (!mesh) {
+            mesh = MeshBuilder::BuildLater([box, rounding](MeshBuilder& builder) {
+                builder.SetPose(box.center()).AddRoundedBox(box.size(), rounding, 2);
+            });
+        }
         return mesh;
     }
 
@@ -154,7 +158,8 @@ void AddMarquee(GameObject& panel, const Box& box) {
     constexpr float kPitch = 0.4f;
     GameObject* marquee = panel.scene().CreateObject("Marquee", &panel);
     marquee->AddComponent<MarqueeChase>();
-    const std::shared_ptr<const Mesh> bulb = MeshBuilder().AddSphere(0.1f, 16).Build();
+    const std::shared_ptr<const Mesh> bulb =
+        MeshBuilder::BuildLater([](MeshBuilder& builder) { builder.AddSphere(0.1f, 16); });
     const float lift = panel.transform().position().y;
     const float z = box.high.z + 0.05f;
     const float left = box.low.x + 0.25f;
@@ -269,20 +274,21 @@ void DressPusher(GameObject& pusher) {
 
 // A brass lantern with a warm glow inside, hung at the top of the back panel.
 void DressLantern(GameObject& lantern) {
-    MeshBuilder frame;
-    frame.SetPose({0, -0.3f, 0}).AddCylinder(0.26f, 0.07f, 0.02f, 28);
-    frame.SetPose({0, 0.3f, 0}).AddCylinder(0.22f, 0.06f, 0.02f, 28);
-    frame.SetPose({0, 0.39f, 0}).AddCylinder(0.12f, 0.12f, 0.04f, 20);
-    frame.SetPose({0, 0.5f, 0}).AddSphere(0.06f, 12);
-    constexpr int kBars = 6;
-    for (int i = 0; i < kBars; ++i) {
-        const float angle = glm::two_pi<float>() * static_cast<float>(i) / kBars;
-        frame.SetPose({0.19f * std::cos(angle), 0.0f, 0.19f * std::sin(angle)}).AddBox({0.035f, 0.56f, 0.035f});
-    }
-    Paint(lantern, frame.Build(), kLanternFrame);
-    Trim(lantern, "Glow", MeshBuilder().AddCylinder(0.17f, 0.54f, 0.05f, 24).Build(), kLanternGlow)
-        ->GetComponent<MeshRenderer>()
-        ->castShadows = false;
+    const auto frame = MeshBuilder::BuildLater([](MeshBuilder& builder) {
+        builder.SetPose({0, -0.3f, 0}).AddCylinder(0.26f, 0.07f, 0.02f, 28);
+        builder.SetPose({0, 0.3f, 0}).AddCylinder(0.22f, 0.06f, 0.02f, 28);
+        builder.SetPose({0, 0.39f, 0}).AddCylinder(0.12f, 0.12f, 0.04f, 20);
+        builder.SetPose({0, 0.5f, 0}).AddSphere(0.06f, 12);
+        constexpr int kBars = 6;
+        for (int i = 0; i < kBars; ++i) {
+            const float angle = glm::two_pi<float>() * static_cast<float>(i) / kBars;
+            builder.SetPose({0.19f * std::cos(angle), 0.0f, 0.19f * std::sin(angle)}).AddBox({0.035f, 0.56f, 0.035f});
+        }
+    });
+    Paint(lantern, frame, kLanternFrame);
+    const auto glow =
+        MeshBuilder::BuildLater([](MeshBuilder& builder) { builder.AddCylinder(0.17f, 0.54f, 0.05f, 24); });
+    Trim(lantern, "Glow", glow, kLanternGlow)->GetComponent<MeshRenderer>()->castShadows = false;
 }
 
 // Gold coins and the big coin are metal with a bevelled rim; power coins glow in their colours; the experience
@@ -305,16 +311,15 @@ const std::array<CoinLook, 8> kCoinLooks{{
 }};
 
 std::shared_ptr<const Mesh> CoinMesh(float radius, float thickness, bool star) {
-    MeshBuilder builder;
-    builder.AddCoin(radius, thickness, 24);
-    if (star) {
+    return MeshBuilder::BuildLater([radius, thickness, star](MeshBuilder& builder) {
+        builder.AddCoin(radius, thickness, 24);
+        if (!star) return;
         const float face = thickness * 0.5f - thickness * 0.12f;  // the coin's recessed field
         builder.SetColor({1.0f, 1.0f, 1.0f}, 0.0f);
         for (const float side : {-1.0f, 1.0f}) {
             builder.SetPose({0, side * face, 0}).AddStar(radius * 0.5f, radius * 0.22f, thickness * 0.2f);
         }
-    }
-    return builder.Build();
+    });
 }
 
 void DressCoins(Scene& scene) {
@@ -348,8 +353,9 @@ void DressCollectEffect(Scene& scene, const char* name, float radius) {
     if (!effect || !camera) return;
     GameObject* sparkle = scene.CreateTemplate("Sparkle", effect);
     sparkle->transform().SetLocalRotation(glm::quat(glm::vec3(0, 1, 0), -camera->transform().forward()));
-    Paint(*sparkle, MeshBuilder().AddStar(radius, radius * 0.4f, radius * 0.05f, 8).Build(), kSparkle)->castShadows =
-        false;
+    const auto star = MeshBuilder::BuildLater(
+        [radius](MeshBuilder& builder) { builder.AddStar(radius, radius * 0.4f, radius * 0.05f, 8); });
+    Paint(*sparkle, star, kSparkle)->castShadows = false;
     sparkle->AddComponent<SparklePop>();
 }
 

@@ -122,8 +122,10 @@ GameObject* BuildLevelUpEffect(Scene& scene) {
     effect->transform().SetPosition(kSparksOrigin);
     effect->AddComponent<LevelUpEffect>();
     effect->AddComponent<LevelUpSparkles>();
-    const std::shared_ptr<const Mesh> coin = MeshBuilder().AddCoin(0.22f, 0.05f, 20).Build();
-    const std::shared_ptr<const Mesh> spark = MeshBuilder().AddSphere(0.09f, 10).Build();
+    const std::shared_ptr<const Mesh> coin =
+        MeshBuilder::BuildLater([](MeshBuilder& builder) { builder.AddCoin(0.22f, 0.05f, 20); });
+    const std::shared_ptr<const Mesh> spark =
+        MeshBuilder::BuildLater([](MeshBuilder& builder) { builder.AddSphere(0.09f, 10); });
     Material gold;
     gold.color = {1.0f, 0.80f, 0.25f, 1.0f};
     gold.metallic = 1.0f;

@@ -364,24 +364,23 @@ void VehicleLook::Dress(GameObject& vehicle, int group, int model) {
 
 std::shared_ptr<const Mesh> VehicleLook::BuildMesh(const std::vector<glm::vec3>& hull, VehicleStyle style,
                                                    bool rainbow) {
-    const Frame frame(Measure(hull), style);
-    MeshBuilder builder;
-    builder.SetColor({1, 1, 1}, 1.0f);
-    switch (style) {
-        case VehicleStyle::Car:
-            BuildCar(builder, frame);
-            break;
-        case VehicleStyle::Truck:
-            BuildTruck(builder, frame);
-            break;
-        case VehicleStyle::Bus:
-            BuildBus(builder, frame);
-            break;
-    }
-    AddWheels(builder, frame);
-    AddLightsAndBumpers(builder, frame);
-    if (rainbow) AddRainbowStripes(builder, frame);
-    return builder.Build();
+    return MeshBuilder::BuildLater([frame = Frame(Measure(hull), style), style, rainbow](MeshBuilder& builder) {
+        builder.SetColor({1, 1, 1}, 1.0f);
+        switch (style) {
+            case VehicleStyle::Car:
+                BuildCar(builder, frame);
+                break;
+            case VehicleStyle::Truck:
+                BuildTruck(builder, frame);
+                break;
+            case VehicleStyle::Bus:
+                BuildBus(builder, frame);
+                break;
+        }
+        AddWheels(builder, frame);
+        AddLightsAndBumpers(builder, frame);
+        if (rainbow) AddRainbowStripes(builder, frame);
+    });
 }
 
 Material VehicleLook::Paint(int group, int model) {

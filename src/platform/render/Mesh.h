@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -15,26 +17,42 @@ struct MeshVertex {
 };
 
 /// Triangles in the CPU's memory; the renderer uploads a mesh once and draws every renderer that shares it in
-/// one instanced call. Immutable after construction, so sharing it between objects is safe.
+/// one instanced call. Immutable once made, so sharing it between objects is safe.
 class Mesh {
 public:
+    struct Triangles {
+        std::vector<MeshVertex> vertices;
+        std::vector<std::uint32_t> indices;
+    };
+
     Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+    /// A mesh that `make` makes the first time anything reads it, on whichever thread that is: a game that is
+    /// never drawn (headless) never pays for its meshes.
+    explicit Mesh(std::function<Triangles()> make);
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    const std::vector<MeshVertex>& vertices() const { return vertexList; }
+    const std::vector<MeshVertex>& vertices() const { return Get().vertices; }
     /// Three per triangle, counter-clockwise seen from outside.
-    const std::vector<std::uint32_t>& indices() const { return indexList; }
-    std::size_t triangleCount() const { return indexList.size() / 3; }
-    glm::vec3 boundsMin() const { return minCorner; }
-    glm::vec3 boundsMax() const { return maxCorner; }
-    /// Unique for the process's lifetime (never reused, unlike an address).
+    const std::vector<std::uint32_t>& indices() const { return Get().indices; }
+    std::size_t triangleCount() const { return Get().indices.size() / 3; }
+    glm::vec3 boundsMin() const { return Get().boundsMin; }
+    glm::vec3 boundsMax() const { return Get().boundsMax; }
+    /// Unique for the process's lifetime (never reused, unlike an address). Known before the mesh is made.
     std::uint64_t id() const { return meshId; }
 
 private:
-    std::vector<MeshVertex> vertexList;
-    std::vector<std::uint32_t> indexList;
-    glm::vec3 minCorner{0.0f};
-    glm::vec3 maxCorner{0.0f};
+    struct Made {
+        std::vector<MeshVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        glm::vec3 boundsMin{0.0f};
+        glm::vec3 boundsMax{0.0f};
+    };
+    static Made Measure(Triangles triangles);
+    const Made& Get() const;
+
+    mutable std::function<Triangles()> making;
+    mutable std::once_flag madeOnce;
+    mutable Made made;  // written once, under madeOnce
     std::uint64_t meshId;
 };

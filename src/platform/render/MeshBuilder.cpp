@@ -250,3 +250,11 @@ MeshBuilder& MeshBuilder::AddStar(float outerRadius, float innerRadius, float th
 }
 
 std::shared_ptr<const Mesh> MeshBuilder::Build() const { return std::make_shared<const Mesh>(vertices, indices); }
+
+std::shared_ptr<const Mesh> MeshBuilder::BuildLater(std::function<void(MeshBuilder&)> addParts) {
+    return std::make_shared<const Mesh>([addParts = std::move(addParts)] {
+        MeshBuilder builder;
+        addParts(builder);
+        return Mesh::Triangles{std::move(builder.vertices), std::move(builder.indices)};
+    });
+}

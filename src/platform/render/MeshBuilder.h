@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     MeshBuilder& AddLathe(const std::vector<std::vector<ProfilePoint>>& strips, int segments);
 
     std::shared_ptr<const Mesh> Build() const;
+    /// A mesh whose parts `addParts` adds to a fresh builder when the mesh is first read (see Mesh).
+    static std::shared_ptr<const Mesh> BuildLater(std::function<void(MeshBuilder&)> addParts);
 
 private:
     std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal);

@@ -122,6 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
             {5, 1, 1}}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
+TEST_P(Shapes, MadeWhenFirstReadAreTheSameAsMadeAtOnce) {
+    MeshBuilder builder;
+    GetParam().build(builder);
+    const std::shared_ptr<const Mesh> now = builder.Build();
+    const std::shared_ptr<const Mesh> later = MeshBuilder::BuildLater(GetParam().build);
+    ASSERT_EQ(later->vertices().size(), now->vertices().size());
+    for (std::size_t i = 0; i < now->vertices().size(); ++i) {
+        EXPECT_EQ(later->vertices()[i].position, now->vertices()[i].position) << "vertex " << i;
+        EXPECT_EQ(later->vertices()[i].normal, now->vertices()[i].normal) << "vertex " << i;
+    }
+    EXPECT_EQ(later->indices(), now->indices());
+    EXPECT_EQ(later->boundsMin(), now->boundsMin());
+    EXPECT_EQ(later->boundsMax(), now->boundsMax());
+}
+
 TEST(MeshBuilderColors, PartsKeepTheColourAndTintTheyWereAddedWith) {
     MeshBuilder builder;
     builder.SetColor({1, 1, 1}, 1.0f).AddBox({1, 1, 1});
@@ -133,6 +148,21 @@ TEST(MeshBuilderColors, PartsKeepTheColourAndTintTheyWereAddedWith) {
         EXPECT_EQ(mesh->vertices()[i].color, glm::vec4(0.1f, 0.2f, 0.3f, 0.0f));
         EXPECT_GT(mesh->vertices()[i].position.y, 1.0f);
     }
+}
+
+TEST(MeshesMadeLater, AreMadeOnceAndOnlyWhenRead) {
+    int made = 0;
+    const auto mesh = MeshBuilder::BuildLater([&made](MeshBuilder& builder) {
+        ++made;
+        builder.AddBox({1, 1, 1});
+    });
+    const auto other = MeshBuilder().AddBox({1, 1, 1}).Build();
+    EXPECT_NE(mesh->id(), other->id());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(mesh->triangleCount(), 12u);
+    EXPECT_EQ(mesh->boundsMax(), glm::vec3(0.5f));
+    EXPECT_EQ(mesh->vertices().size(), 24u);
+    EXPECT_EQ(made, 1);
 }
 
 TEST(MeshIds, AreUniquePerMesh) {
