@@ -1,14 +1,20 @@
 #include "app/PlayLogRun.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/GameScenes.h"
 #include "persistence/DataManager.h"
+#include "persistence/DozerData.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonValue.h"
+#include "platform/core/SettingsReader.h"
 #include "platform/device/DataFolder.h"
 #include "platform/replay/BodyHash.h"
 #include "platform/replay/PlayLogReader.h"
@@ -42,11 +48,55 @@ json DataFileOf() {
     return json::binary(std::move(bytes));
 }
 
-// Members of a description as the recording wrote them; any other shape throws, which Read reports.
-std::optional<double> OptionalNumber(const json& object, const char* name) {
-    const json& value = object.at(name);
-    if (value.is_null()) return std::nullopt;
-    return value.get<double>();
+// A description is read as a settings file is, each member checked for its type and range, and every member a
+// recording writes must be there: a damaged or hand-edited log is refused naming the member, never half read.
+void RequireMembers(SettingsReader& object, std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+        object.Require(name, object.Has(name), "the member every recording writes");
+    }
+}
+
+// The times of --advert-at and the like, as the command line takes them.
+constexpr NumberRange kGameSeconds{0.0, std::numeric_limits<double>::max()};
+
+// The member as written; null when absent (RequireMembers has said so).
+const json& Written(const json& object, const char* name) {
+    static const json absent;
+    if (!object.is_object()) return absent;
+    const auto found = object.find(name);
+    return found == object.end() ? absent : *found;
+}
+
+// A number, or null for an option not given.
+void OptionalNumber(SettingsReader& options, const json& written, const char* name, std::optional<double>& field) {
+    if (Written(written, name).is_null()) return;
+    field.emplace();
+    options.Number(name, *field, kGameSeconds);
+}
+
+// A preference as the recording found it: its key, and a whole number or text.
+bool IsPreference(const json& entry) {
+    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string()) return false;
+    const json& value = entry[1];
+    if (value.is_string()) return true;
+    const std::optional<std::int64_t> whole = JsonValue::Whole(value);
+    return value.is_number_integer() && whole && *whole >= std::numeric_limits<int>::min() &&
+           *whole <= std::numeric_limits<int>::max();
+}
+
+void ReadPlayer(SettingsReader& description, const json& run) {
+    SettingsReader player = description.Section("player");
+    RequireMembers(player, {"preferences", "dataFile"});
+    if (!player.status()) return;
+    const json& written = Written(run, "player");
+    const json& preferences = Written(written, "preferences");
+    player.Require("preferences", preferences.is_array(), "a list of preferences");
+    if (!player.status()) return;
+    for (const json& entry : preferences) {
+        player.Require("preferences", IsPreference(entry), "a list of [name, whole number or text]");
+    }
+    const json& data = Written(written, "dataFile");
+    player.Require("dataFile", data.is_null() || data.is_binary(), "the data file's bytes, or null");
 }
 
 }  // namespace
@@ -79,35 +129,38 @@ json Describe(const AppOptions& options, std::uint32_t seed, const ServiceSettin
 }
 
 Result<Replayed> Read(const json& run, const AppOptions& replay) {
-    try {
-        Replayed read;
-        read.seed = run.at("seed").get<std::uint32_t>();
-        read.options.headless = replay.headless;
-        read.options.dataDir = replay.dataDir;
-        read.options.verbose = replay.verbose;
-        const json& options = run.at("options");
-        read.options.startCoins = options.at("coins").get<int>();
-        read.options.advertAt = OptionalNumber(options, "advertAt");
-        read.options.showerAt = OptionalNumber(options, "showerAt");
-        read.options.wallsAt = OptionalNumber(options, "wallsAt");
-        const json& settings = run.at("settings");
-        read.services.backend.coinSyncSeconds = settings.at("coinSyncSeconds").get<float>();
-        read.services.backend.storePageAddress = settings.at("storePage").get<std::string>();
-        read.probeAddress = settings.at("probe").get<std::string>();
-        read.services.store.documents.terms = settings.at("terms").get<std::string>();
-        read.services.store.documents.privacy = settings.at("privacy").get<std::string>();
-        read.services.store.applicationId = settings.at("applicationId").get<std::string>();
-        read.services.adverts.rewardedAdUnitId = settings.at("rewardedAdUnitId").get<std::string>();
-        const json& player = run.at("player");
-        if (!player.at("preferences").is_array()) throw json::type_error::create(302, "preferences", nullptr);
-        if (const json& data = player.at("dataFile"); !data.is_null() && !data.is_binary()) {
-            throw json::type_error::create(302, "dataFile", nullptr);
-        }
-        return read;
-    } catch (const json::exception& problem) {
-        return Fail(static_cast<int>(PlayLogProblem::Damaged),
-                    fmt::format("the play log describes its run in a way no recording does ({})", problem.what()));
+    Replayed read;
+    read.options.headless = replay.headless;
+    read.options.dataDir = replay.dataDir;
+    read.options.verbose = replay.verbose;
+    SettingsReader description(run, "run");
+    RequireMembers(description, {"seed", "options", "settings", "player"});
+    description.Integer("seed", read.seed, WholeRange{0, std::numeric_limits<std::uint32_t>::max()});
+    SettingsReader options = description.Section("options");
+    RequireMembers(options, {"coins", "advertAt", "showerAt", "wallsAt"});
+    // -1: the scene's own bed, as without --coins.
+    options.Integer("coins", read.options.startCoins, WholeRange{-1, static_cast<std::int64_t>(kMaxRestoredCoins)});
+    const json& writtenOptions = Written(run, "options");
+    OptionalNumber(options, writtenOptions, "advertAt", read.options.advertAt);
+    OptionalNumber(options, writtenOptions, "showerAt", read.options.showerAt);
+    OptionalNumber(options, writtenOptions, "wallsAt", read.options.wallsAt);
+    SettingsReader settings = description.Section("settings");
+    RequireMembers(settings,
+                   {"coinSyncSeconds", "storePage", "probe", "terms", "privacy", "applicationId", "rewardedAdUnitId"});
+    settings.Number("coinSyncSeconds", read.services.backend.coinSyncSeconds, kCoinSyncSeconds);
+    settings.Text("storePage", read.services.backend.storePageAddress);
+    settings.Text("probe", read.probeAddress);
+    settings.Text("terms", read.services.store.documents.terms);
+    settings.Text("privacy", read.services.store.documents.privacy);
+    settings.Text("applicationId", read.services.store.applicationId);
+    settings.Text("rewardedAdUnitId", read.services.adverts.rewardedAdUnitId);
+    ReadPlayer(description, run);
+    if (const Status status = description.status(); !status) {
+        return Fail(
+            static_cast<int>(PlayLogProblem::Damaged),
+            fmt::format("the play log describes its run in a way no recording does ({})", status.error().message));
     }
+    return read;
 }
 
 Status RestorePlayer(const json& run, PreferenceStore& preferences) {

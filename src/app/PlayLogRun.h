@@ -35,7 +35,7 @@ struct Replayed {
 Result<Replayed> Read(const nlohmann::json& run, const AppOptions& replay);
 
 /// Puts the player's data the recording started with into the data folder in use (empty, of the replay's own) and
-/// into `preferences`.
+/// into `preferences`. `run` is one Read accepted.
 Status RestorePlayer(const nlohmann::json& run, PreferenceStore& preferences);
 
 /// Where the play stands now: the census of the playfield and the player, and the hash of every body.

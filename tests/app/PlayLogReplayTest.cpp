@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -125,5 +126,57 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"ByteFlipped", [](std::string& b) { b[b.size() / 2] ^= 0x10; }, "damaged"},
                       Damage{"Empty", [](std::string& b) { b.clear(); }, "not a play log"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// A run description no recording writes, as a hand edit leaves it: refused naming the member, before a frame plays.
+struct RunDamage {
+    const char* name;
+    void (*apply)(json& run);
+    const char* says;
+};
+
+class PlayLogRunDamage : public PlayLogReplay, public ::testing::WithParamInterface<RunDamage> {};
+
+TEST_P(PlayLogRunDamage, IsRefusedNamingTheMember) {
+    ASSERT_EQ(recording->exitCode, 0) << recording->err;
+    const std::filesystem::path edited = own / "edited.lbplay";
+    const auto apply = GetParam().apply;
+    PlayLogSessions::Rewrite(log(), edited, [apply](PlayLog& log) { apply(log.run); });
+    const ProgramRun replay = PlayLogSessions::Replay(edited);
+    EXPECT_EQ(replay.exitCode, 1);
+    EXPECT_TRUE(replay.out.empty()) << replay.out;
+    EXPECT_NE(
+        replay.err.find(edited.string() + " is refused: the play log describes its run in a way no recording does"),
+        std::string::npos)
+        << replay.err;
+    EXPECT_NE(replay.err.find(GetParam().says), std::string::npos) << replay.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlayLogRunDamage,
+    ::testing::Values(RunDamage{"SeedNegative", [](json& run) { run["seed"] = -1; },
+                                "run.seed: expected a whole number from 0 to 4294967295, got -1"},
+                      RunDamage{"CoinsFarBeyondAnyInteger", [](json& run) { run["options"]["coins"] = 1e300; },
+                                "run.options.coins: expected a whole number from -1 to 4000, got 1e+300"},
+                      RunDamage{"AdvertTimeAsText", [](json& run) { run["options"]["advertAt"] = "3"; },
+                                "run.options.advertAt: expected a number from 0 to"},
+                      RunDamage{"SyncPeriodNaN",
+                                [](json& run) {
+                                    run["settings"]["coinSyncSeconds"] = std::numeric_limits<double>::quiet_NaN();
+                                },
+                                "run.settings.coinSyncSeconds: expected a number from 0.1 to 3600, got NaN"},
+                      RunDamage{"SettingsMissing", [](json& run) { run.erase("settings"); },
+                                "run.settings: expected the member every recording writes, got nothing"},
+                      RunDamage{"AddressMissing", [](json& run) { run["settings"].erase("probe"); },
+                                "run.settings.probe: expected the member every recording writes, got nothing"},
+                      RunDamage{"PreferenceNotAPair", [](json& run) { run["player"]["preferences"].push_back(5); },
+                                "run.player.preferences: expected a list of [name, whole number or text]"},
+                      RunDamage{"PreferenceBeyond32Bits",
+                                [](json& run) {
+                                    run["player"]["preferences"].push_back({"Coins", 4294967296ll});
+                                },
+                                "run.player.preferences: expected a list of [name, whole number or text]"},
+                      RunDamage{"DataFileAsText", [](json& run) { run["player"]["dataFile"] = "DozerData"; },
+                                "run.player.dataFile: expected the data file's bytes, or null, got \"DozerData\""}),
+    [](const ::testing::TestParamInfo<RunDamage>& info) { return std::string(info.param.name); });
 
 }  // namespace

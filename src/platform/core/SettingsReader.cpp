@@ -1,46 +1,25 @@
 #include "platform/core/SettingsReader.h"
 
-#include <cmath>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonText.h"
+#include "platform/core/JsonValue.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
 constexpr int kSettingsError = 2;
-constexpr std::size_t kShownTextLength = 60;
-
-std::string TypeOf(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::boolean:
-            return "true or false";
-        case Json::value_t::null:
-            return "null";
-        default:
-            return "a number";
-    }
-}
 
 /// What a message says was found: the value itself for a short plain one, else its type.
 std::string Found(const Json* value, SettingsReader::Shown shown) {
     if (!value) return "nothing";
-    if (shown == SettingsReader::Shown::TypeOnly || value->is_structured()) return TypeOf(*value);
-    const std::string text = value->dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() <= kShownTextLength) return text;
-    return text.substr(0, kShownTextLength) + "...";
+    if (shown == SettingsReader::Shown::TypeOnly) return JsonValue::TypeOf(*value);
+    return JsonValue::Shown(*value);
 }
 
 std::string Joined(const std::string& path, std::string_view name) {
@@ -114,19 +93,7 @@ void SettingsReader::Flag(std::string_view name, bool& field) {
 std::optional<std::int64_t> SettingsReader::ReadInteger(std::string_view name, WholeRange range) {
     const Json* value = Member(name);
     if (!value) return std::nullopt;
-    std::optional<std::int64_t> whole;
-    if (value->is_number_unsigned()) {
-        const auto number = value->get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            whole = static_cast<std::int64_t>(number);
-        }
-    } else if (value->is_number_integer()) {
-        whole = value->get<std::int64_t>();
-    } else if (value->is_number_float()) {
-        // 250.0 is a whole number as a spreadsheet writes it; 1e30 is out of every range.
-        const double number = value->get<double>();
-        if (std::trunc(number) == number && std::abs(number) < 9.0e18) whole = static_cast<std::int64_t>(number);
-    }
+    const std::optional<std::int64_t> whole = JsonValue::Whole(*value);
     if (!whole || *whole < range.lowest || *whole > range.highest) {
         Refuse(name, fmt::format("a whole number from {} to {}", range.lowest, range.highest), Shown::Value);
         return std::nullopt;
@@ -137,8 +104,8 @@ std::optional<std::int64_t> SettingsReader::ReadInteger(std::string_view name, W
 std::optional<double> SettingsReader::ReadNumber(std::string_view name, NumberRange range) {
     const Json* value = Member(name);
     if (!value) return std::nullopt;
-    const double number = value->is_number() ? value->get<double>() : std::nan("");
-    if (!(number >= range.lowest && number <= range.highest)) {
+    const std::optional<double> number = JsonValue::Finite(*value);
+    if (!number || *number < range.lowest || *number > range.highest) {
         Refuse(name, fmt::format("a number from {} to {}", range.lowest, range.highest), Shown::Value);
         return std::nullopt;
     }

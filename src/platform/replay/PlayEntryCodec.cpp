@@ -1,7 +1,10 @@
 #include "platform/replay/PlayEntryCodec.h"
 
-#include <cmath>
 #include <type_traits>
+
+#include <fmt/format.h>
+
+#include "platform/replay/PlayItemReader.h"
 
 namespace {
 
@@ -10,15 +13,6 @@ using nlohmann::json;
 constexpr int kLargestScreen = 65535;
 // No coordinate or duration the game makes comes near this; anything beyond is damage.
 constexpr double kLargestMagnitude = 1e9;
-
-// Thrown inside Decode for a value of the right type that no build writes.
-struct NotAnEntry {};
-
-float FiniteFloat(const json& value) {
-    const double number = value.get<double>();
-    if (!(std::fabs(number) <= kLargestMagnitude)) throw NotAnEntry{};
-    return static_cast<float>(number);
-}
 
 // Clock changes wrap rather than overflow, so a damaged one cannot do worse than give a wrong time.
 std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
@@ -48,19 +42,6 @@ json EncodeInfo(const AdInfo& info) {
                         info.creativeIdentifier, info.revenue, info.revenuePrecision});
 }
 
-AdInfo DecodeInfo(const json& item) {
-    AdInfo info;
-    info.adUnitIdentifier = item.at(0).get<std::string>();
-    info.adFormat = item.at(1).get<std::string>();
-    info.networkName = item.at(2).get<std::string>();
-    info.networkPlacement = item.at(3).get<std::string>();
-    info.placement = item.at(4).get<std::string>();
-    info.creativeIdentifier = item.at(5).get<std::string>();
-    info.revenue = item.at(6).get<double>();
-    info.revenuePrecision = item.at(7).get<std::string>();
-    return info;
-}
-
 // What an ad event carries besides its unit and its advert's information.
 json EncodeDetail(const AdEventEntry& event) {
     switch (event.kind) {
@@ -75,29 +56,6 @@ json EncodeDetail(const AdEventEntry& event) {
             return json::array({event.reward.label, event.reward.amount});
         default:
             return json::array();
-    }
-}
-
-void DecodeDetail(const json& detail, AdEventEntry& event) {
-    switch (event.kind) {
-        case AdEventKind::SdkInitialized:
-            event.sdk.isSuccessfullyInitialized = detail.at(0).get<bool>();
-            event.sdk.countryCode = detail.at(1).get<std::string>();
-            event.sdk.isTestModeEnabled = detail.at(2).get<bool>();
-            break;
-        case AdEventKind::LoadFailed:
-        case AdEventKind::DisplayFailed:
-            event.error.code = static_cast<AdErrorCode>(detail.at(0).get<int>());
-            event.error.message = detail.at(1).get<std::string>();
-            event.error.mediatedNetworkErrorCode = detail.at(2).get<int>();
-            event.error.mediatedNetworkErrorMessage = detail.at(3).get<std::string>();
-            break;
-        case AdEventKind::ReceivedReward:
-            event.reward.label = detail.at(0).get<std::string>();
-            event.reward.amount = detail.at(1).get<int>();
-            break;
-        default:
-            break;
     }
 }
 
@@ -149,83 +107,147 @@ struct Encoder {
     }
 };
 
-std::optional<InputEntry> DecodeInput(const json& item) {
-    const int kind = item.at(1).get<int>();
-    if (kind < 0 || kind > static_cast<int>(InputEvent::Kind::KeyUp)) return std::nullopt;
+float Coordinate(PlayItemReader& members, std::string_view member) {
+    return static_cast<float>(members.Number(member, kLargestMagnitude));
+}
+
+InputEntry DecodeInput(PlayItemReader& members) {
+    const auto kind = members.Integer<int>("event kind", 0, static_cast<int>(InputEvent::Kind::KeyUp));
     const auto eventKind = static_cast<InputEvent::Kind>(kind);
     if (IsPointer(eventKind)) {
-        return InputEntry{InputEvent::Pointer(eventKind, {FiniteFloat(item.at(2)), FiniteFloat(item.at(3))})};
+        const float x = Coordinate(members, "x");
+        const float y = Coordinate(members, "y");
+        return InputEntry{InputEvent::Pointer(eventKind, {x, y})};
     }
-    const int key = item.at(2).get<int>();
-    if (key < 0 || key >= static_cast<int>(kKeyCodeCount)) return std::nullopt;
+    const auto key = members.Integer<int>("key code", 0, static_cast<int>(kKeyCodeCount) - 1);
     return InputEntry{InputEvent::Key(eventKind, static_cast<KeyCode>(key))};
 }
 
-std::optional<AdEventEntry> DecodeAdEvent(const json& item) {
-    const int kind = item.at(1).get<int>();
-    if (kind < 0 || kind >= kAdEventKinds) return std::nullopt;
+AdInfo DecodeInfo(PlayItemReader members) {
+    AdInfo info;
+    info.adUnitIdentifier = members.Text("ad unit identifier");
+    info.adFormat = members.Text("ad format");
+    info.networkName = members.Text("network name");
+    info.networkPlacement = members.Text("network placement");
+    info.placement = members.Text("placement");
+    info.creativeIdentifier = members.Text("creative identifier");
+    info.revenue = members.Number("revenue", kLargestMagnitude);
+    info.revenuePrecision = members.Text("revenue precision");
+    members.End();
+    return info;
+}
+
+void DecodeDetail(PlayItemReader members, AdEventEntry& event) {
+    switch (event.kind) {
+        case AdEventKind::SdkInitialized:
+            event.sdk.isSuccessfullyInitialized = members.Flag("initialised");
+            event.sdk.countryCode = members.Text("country code");
+            event.sdk.isTestModeEnabled = members.Flag("test mode");
+            break;
+        case AdEventKind::LoadFailed:
+        case AdEventKind::DisplayFailed:
+            event.error.code = static_cast<AdErrorCode>(members.Integer<int>("error code"));
+            event.error.message = members.Text("error message");
+            event.error.mediatedNetworkErrorCode = members.Integer<int>("network error code");
+            event.error.mediatedNetworkErrorMessage = members.Text("network error message");
+            break;
+        case AdEventKind::ReceivedReward:
+            event.reward.label = members.Text("reward label");
+            event.reward.amount = members.Integer<int>("reward amount");
+            break;
+        default:
+            break;
+    }
+    members.End();
+}
+
+AdEventEntry DecodeAdEvent(PlayItemReader& members) {
     AdEventEntry event;
-    event.kind = static_cast<AdEventKind>(kind);
-    event.adUnit = item.at(2).get<std::string>();
-    event.info = DecodeInfo(item.at(3));
-    DecodeDetail(item.at(4), event);
+    event.kind = static_cast<AdEventKind>(members.Integer<int>("event", 0, kAdEventKinds - 1));
+    event.adUnit = members.Text("ad unit");
+    event.info = DecodeInfo(members.Items("advert information"));
+    DecodeDetail(members.Items("event details"), event);
     return event;
+}
+
+ScreenEntry DecodeScreen(PlayItemReader& members) {
+    const int width = members.Integer<int>("width", 1, kLargestScreen);
+    const int height = members.Integer<int>("height", 1, kLargestScreen);
+    return ScreenEntry{width, height};
+}
+
+AdShowEntry DecodeAdShow(PlayItemReader& members) {
+    if (!members.Flag("card up")) return AdShowEntry{};
+    AdShowEntry shown{true, {}, {}, 0.0f};
+    shown.headline = members.Text("headline");
+    shown.tagline = members.Text("tagline");
+    shown.seconds = static_cast<float>(members.Number("countdown", kLargestMagnitude));
+    return shown;
+}
+
+struct Decoded {
+    const char* kind;
+    PlayEntry entry;
+};
+
+// Braced lists evaluate left to right, so each kind's members are read in the order written.
+Decoded DecodeMembers(int kind, PlayItemReader& members, std::int64_t& lastClockMs) {
+    switch (kind) {
+        case KindOf<InputEntry>():
+            return {"an input", DecodeInput(members)};
+        case KindOf<ScreenEntry>():
+            return {"a screen size", DecodeScreen(members)};
+        case KindOf<BackendCallEntry>():
+            return {"a backend call", BackendCallEntry{members.Text("call name"), members.Text("request body")}};
+        case KindOf<BackendReplyEntry>():
+            return {"a backend reply",
+                    BackendReplyEntry{members.Integer<std::uint32_t>("call number"), members.Text("reply body")}};
+        case KindOf<WebGetEntry>():
+            return {"a web GET", WebGetEntry{members.Text("address")}};
+        case KindOf<WebReplyEntry>():
+            return {"a web reply",
+                    WebReplyEntry{members.Integer<std::uint32_t>("request number"), members.Flag("answered"),
+                                  members.Integer<int>("status"), members.Text("body")}};
+        case KindOf<AdReadyEntry>():
+            return {"an advert-ready answer", AdReadyEntry{members.Flag("answer")}};
+        case KindOf<AdShowEntry>():
+            return {"an advert shown", DecodeAdShow(members)};
+        case KindOf<AdCloseEntry>():
+            return {"an advert card closed", AdCloseEntry{}};
+        case KindOf<AdEventEntry>():
+            return {"an ad SDK event", DecodeAdEvent(members)};
+        case KindOf<ClockEntry>():
+            lastClockMs = WrappingAdd(lastClockMs, members.Integer<std::int64_t>("change in milliseconds"));
+            return {"a clock read", ClockEntry{lastClockMs}};
+        case KindOf<LinkOpenEntry>():
+            return {"a link opened", LinkOpenEntry{members.Flag("started"), members.Integer<int>("error code"),
+                                                   members.Text("message")}};
+        case KindOf<LinkFailureEntry>():
+            return {"a link failed later",
+                    LinkFailureEntry{members.Integer<std::uint32_t>("link number"), members.Integer<int>("error code"),
+                                     members.Text("message")}};
+        case KindOf<CheckpointEntry>():
+        default:  // the kind was read within the range of kinds
+            return {"a checkpoint", CheckpointEntry{members.Hash("body hash")}};
+    }
 }
 
 }  // namespace
 
 json PlayEntryCodec::Encode(const PlayEntry& entry) { return std::visit(Encoder{lastClockMs}, entry); }
 
-std::optional<PlayEntry> PlayEntryCodec::Decode(const json& item) {
-    // Any member of the wrong type or missing throws inside nlohmann; all of it means the same: not our entry.
-    try {
-        if (!item.is_array() || item.empty()) return std::nullopt;
-        switch (item.at(0).get<int>()) {
-            case KindOf<InputEntry>():
-                if (auto input = DecodeInput(item)) return *input;
-                return std::nullopt;
-            case KindOf<ScreenEntry>(): {
-                const ScreenEntry screen{item.at(1).get<int>(), item.at(2).get<int>()};
-                const auto fits = [](int side) { return side > 0 && side <= kLargestScreen; };
-                if (!fits(screen.width) || !fits(screen.height)) return std::nullopt;
-                return screen;
-            }
-            case KindOf<BackendCallEntry>():
-                return BackendCallEntry{item.at(1).get<std::string>(), item.at(2).get<std::string>()};
-            case KindOf<BackendReplyEntry>():
-                return BackendReplyEntry{item.at(1).get<std::uint32_t>(), item.at(2).get<std::string>()};
-            case KindOf<WebGetEntry>():
-                return WebGetEntry{item.at(1).get<std::string>()};
-            case KindOf<WebReplyEntry>():
-                return WebReplyEntry{item.at(1).get<std::uint32_t>(), item.at(2).get<bool>(), item.at(3).get<int>(),
-                                     item.at(4).get<std::string>()};
-            case KindOf<AdReadyEntry>():
-                return AdReadyEntry{item.at(1).get<bool>()};
-            case KindOf<AdShowEntry>():
-                if (!item.at(1).get<bool>()) return AdShowEntry{};
-                return AdShowEntry{true, item.at(2).get<std::string>(), item.at(3).get<std::string>(),
-                                   FiniteFloat(item.at(4))};
-            case KindOf<AdCloseEntry>():
-                return AdCloseEntry{};
-            case KindOf<AdEventEntry>():
-                if (auto event = DecodeAdEvent(item)) return *event;
-                return std::nullopt;
-            case KindOf<ClockEntry>():
-                lastClockMs = WrappingAdd(lastClockMs, item.at(1).get<std::int64_t>());
-                return ClockEntry{lastClockMs};
-            case KindOf<LinkOpenEntry>():
-                return LinkOpenEntry{item.at(1).get<bool>(), item.at(2).get<int>(), item.at(3).get<std::string>()};
-            case KindOf<LinkFailureEntry>():
-                return LinkFailureEntry{item.at(1).get<std::uint32_t>(), item.at(2).get<int>(),
-                                        item.at(3).get<std::string>()};
-            case KindOf<CheckpointEntry>():
-                return CheckpointEntry{item.at(1).get<std::uint64_t>()};
-            default:
-                return std::nullopt;
-        }
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    } catch (const NotAnEntry&) {
-        return std::nullopt;
+Result<PlayEntry> PlayEntryCodec::Decode(const json& item) {
+    PlayItemReader members(item, 0);
+    const int kind = members.Integer<int>("its kind", 1, static_cast<int>(std::variant_size_v<PlayEntry>));
+    if (const std::optional<std::string>& problem = members.problem())
+        return Fail(0, fmt::format("an entry: {}", *problem));
+    // The clock is read on a copy: a refused entry leaves the codec as it was.
+    std::int64_t clockMs = lastClockMs;
+    Decoded decoded = DecodeMembers(kind, members, clockMs);
+    members.End();
+    if (const std::optional<std::string>& problem = members.problem()) {
+        return Fail(0, fmt::format("{}: {}", decoded.kind, *problem));
     }
+    lastClockMs = clockMs;
+    return std::move(decoded.entry);
 }

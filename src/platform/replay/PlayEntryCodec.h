@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Result.h"
 #include "platform/replay/PlayLog.h"
 
 /// How one entry of a play log is written: a CBOR array whose first element names the entry's kind, then its
@@ -13,8 +13,9 @@
 class PlayEntryCodec {
 public:
     nlohmann::json Encode(const PlayEntry& entry);
-    /// Empty when `item` is not an entry this build writes.
-    std::optional<PlayEntry> Decode(const nlohmann::json& item);
+    /// Fails, saying which member is wrong and how, when `item` is not an entry this build writes; the failure's
+    /// code is 0 (the reader of the log names the damage).
+    Result<PlayEntry> Decode(const nlohmann::json& item);
 
 private:
     std::int64_t lastClockMs = 0;

@@ -1,7 +1,6 @@
 #include "platform/replay/PlayLogReader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,8 @@
 #include <fmt/format.h>
 #include <zlib.h>
 
+#include "platform/core/JsonValue.h"
+#include "platform/replay/BoundedCbor.h"
 #include "platform/replay/PlayEntryCodec.h"
 #include "platform/replay/PlayLogFormat.h"
 
@@ -28,6 +29,9 @@ std::uint32_t ReadLittleEndian(std::span<const std::uint8_t> bytes) {
     for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[static_cast<std::size_t>(i)];
     return value;
 }
+
+// Far deeper than any chunk a recording writes: a preference of the header's run is five levels down.
+constexpr int kDeepestNesting = 64;
 
 struct Chunk {
     ChunkKind kind;
@@ -110,9 +114,9 @@ private:
         if (uncompress(plain.data(), &inflated, stored, storedSize) != Z_OK || inflated != plainSize) {
             return Damaged(fmt::format("chunk {} does not inflate to its size", number));
         }
-        json value = json::from_cbor(plain, true, false);
-        if (value.is_discarded()) return Damaged(fmt::format("chunk {} is not CBOR", number));
-        return Chunk{kind, std::move(value)};
+        Result<json> value = BoundedCbor::Parse(plain, kDeepestNesting);
+        if (!value) return Damaged(fmt::format("chunk {} {}", number, value.error().message));
+        return Chunk{kind, std::move(*value)};
     }
 
     Status ReadHeader(const json& header) {
@@ -145,21 +149,29 @@ private:
                 if (Status begun = BeginFrame(item); !begun) return begun;
                 continue;
             }
-            std::optional<PlayEntry> entry = codec.Decode(item);
-            if (!entry)
-                return Damaged(fmt::format("an entry of frame {} is not one this build writes", log.frameCount()));
-            log.frames.back().entries.push_back(std::move(*entry));
+            std::vector<PlayEntry>& entries = log.frames.back().entries;
+            Result<PlayEntry> entry = codec.Decode(item);
+            if (!entry) {
+                return Damaged(fmt::format("entry {} of {} is not one this build writes ({})", entries.size() + 1,
+                                           FrameName(log.frameCount()), entry.error().message));
+            }
+            entries.push_back(std::move(*entry));
         }
         return {};
     }
 
+    static std::string FrameName(std::int64_t frame) {
+        return frame == 0 ? "the time before the first frame" : fmt::format("frame {}", frame);
+    }
+
     Status BeginFrame(const json& item) {
         if (item.is_number()) {
-            const double length = item.get<double>();
-            if (!(length >= 0.0 && length <= kLongestFrame)) {
-                return Damaged(fmt::format("frame {} has no length a frame can have", log.frameCount() + 1));
+            const std::optional<double> length = JsonValue::Finite(item);
+            if (!length || *length < 0.0 || *length > kLongestFrame) {
+                return Damaged(fmt::format("frame {} is {} seconds long, expected a number from 0 to {}",
+                                           log.frameCount() + 1, JsonValue::Shown(item), kLongestFrame));
             }
-            seconds = static_cast<float>(length);
+            seconds = static_cast<float>(*length);
         } else if (!seconds) {
             return Damaged("its first frame has no length");
         }
@@ -170,11 +182,10 @@ private:
     Result<PlayLog> ReadEnd(const json& end) {
         const auto frames = end.is_object() ? end.find("frames") : end.end();
         const auto state = end.is_object() ? end.find("end") : end.end();
-        if (frames == end.end() || !frames->is_number_integer() || state == end.end()) {
-            return Damaged("its end record is incomplete");
-        }
-        if (frames->get<std::int64_t>() != log.frameCount()) {
-            return Damaged(fmt::format("its end record counts {} frames, it holds {}", frames->get<std::int64_t>(),
+        if (frames == end.end() || state == end.end()) return Damaged("its end record is incomplete");
+        const std::optional<std::int64_t> counted = JsonValue::Whole(*frames);
+        if (counted != log.frameCount()) {
+            return Damaged(fmt::format("its end record counts {} frames, it holds {}", JsonValue::Shown(*frames),
                                        log.frameCount()));
         }
         if (at != bytes.size()) return Damaged("something follows its end record");
@@ -210,5 +221,10 @@ Result<PlayLog> ReadPlayLog(const std::filesystem::path& path, std::string_view 
         return Fail(static_cast<int>(PlayLogProblem::Unreadable),
                     fmt::format("cannot read the play log {}", path.string()));
     }
+    return ReadPlayLog(std::move(bytes), path, gameVersion);
+}
+
+Result<PlayLog> ReadPlayLog(std::vector<std::uint8_t> bytes, const std::filesystem::path& path,
+                            std::string_view gameVersion) {
     return Reader(path, std::move(bytes), gameVersion).Read();
 }

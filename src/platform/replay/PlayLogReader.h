@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Result.h"
 #include "platform/replay/PlayLog.h"
@@ -19,3 +21,6 @@ enum class PlayLogProblem {
 /// format or version of the game, any damage, an end cut off) is refused with a message that says which, never
 /// half read. `gameVersion` is this build's.
 Result<PlayLog> ReadPlayLog(const std::filesystem::path& path, std::string_view gameVersion);
+/// The same for a log already in memory; `path` names it in messages.
+Result<PlayLog> ReadPlayLog(std::vector<std::uint8_t> bytes, const std::filesystem::path& path,
+                            std::string_view gameVersion);

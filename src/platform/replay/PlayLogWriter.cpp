@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <fmt/format.h>
-#include <zlib.h>
 
 #include "platform/core/Log.h"
 
@@ -19,10 +18,6 @@ constexpr std::size_t kBytesPerChunk = 16u << 10;
 constexpr std::uint8_t kOpenArray = 0x9f;
 constexpr std::uint8_t kCloseArray = 0xff;
 
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 }  // namespace
 
 PlayLogWriter::PlayLogWriter(std::FILE* file, std::filesystem::path path) : file(file), path(std::move(path)) {}
@@ -35,10 +30,8 @@ Result<std::unique_ptr<PlayLogWriter>> PlayLogWriter::Create(const std::filesyst
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return Fail(errno, fmt::format("cannot write the play log {}: {}", path.string(), std::strerror(errno)));
     std::unique_ptr<PlayLogWriter> writer(new PlayLogWriter(file, path));
-    writer->WriteBytes(PlayLogFormat::kMagic.data(), PlayLogFormat::kMagic.size());
-    std::vector<std::uint8_t> format;
-    PutLittleEndian(format, kPlayLogFormat);
-    writer->WriteBytes(format.data(), format.size());
+    const std::vector<std::uint8_t> opening = PlayLogFormat::Opening();
+    writer->WriteBytes(opening.data(), opening.size());
     if (!writer->failed && std::fflush(file) != 0) writer->NoteFailure(errno);
     if (writer->failed) return *writer->failed;
     return writer;
@@ -93,20 +86,12 @@ Status PlayLogWriter::Finish(const json& end) {
 
 void PlayLogWriter::WriteChunk(PlayLogFormat::ChunkKind kind, const std::vector<std::uint8_t>& plain) {
     if (failed) return;
-    uLongf storedSize = compressBound(static_cast<uLong>(plain.size()));
-    stored.resize(storedSize);
-    if (compress2(stored.data(), &storedSize, plain.data(), static_cast<uLong>(plain.size()), Z_DEFAULT_COMPRESSION) !=
-        Z_OK) {
+    const std::vector<std::uint8_t> chunk = PlayLogFormat::Chunk(kind, nextChunk++, plain);
+    if (chunk.empty()) {
         NoteFailure(ENOMEM);
         return;
     }
-    std::vector<std::uint8_t> header{static_cast<std::uint8_t>(kind)};
-    PutLittleEndian(header, nextChunk++);
-    PutLittleEndian(header, static_cast<std::uint32_t>(storedSize));
-    PutLittleEndian(header, static_cast<std::uint32_t>(plain.size()));
-    PutLittleEndian(header, static_cast<std::uint32_t>(crc32(0L, stored.data(), static_cast<uInt>(storedSize))));
-    WriteBytes(header.data(), header.size());
-    WriteBytes(stored.data(), storedSize);
+    WriteBytes(chunk.data(), chunk.size());
     // Handed to the system at once: a game killed later still leaves every chunk written so far.
     if (!failed && std::fflush(file) != 0) NoteFailure(errno);
 }

@@ -54,7 +54,6 @@ private:
     std::filesystem::path path;
     PlayEntryCodec codec;
     std::vector<std::uint8_t> pending;  // CBOR items of the frames not yet written
-    std::vector<std::uint8_t> stored;   // reused for deflating
     std::int64_t frameCount = 0;
     int framesPending = 0;
     std::uint32_t nextChunk = 0;

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,156 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"SomethingAfterTheEnd", [](Bytes& b) { b.push_back(0); }, PlayLogProblem::Damaged,
                               "follows its end record"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInfinity = std::numeric_limits<double>::infinity();
+
+// A log put together item by item, as a damaged or hand-edited file may hold what no recording writes: `items` is
+// its one chunk of frames, `end` its end record.
+Bytes LogOf(const Bytes& items, const json& end) {
+    Bytes log = PlayLogFormat::Opening();
+    const auto append = [&log](PlayLogFormat::ChunkKind kind, std::uint32_t sequence, const Bytes& plain) {
+        const Bytes chunk = PlayLogFormat::Chunk(kind, sequence, plain);
+        log.insert(log.end(), chunk.begin(), chunk.end());
+    };
+    const json header = {{"game", "lanternbay"}, {"version", kVersion}, {"run", json::object()}};
+    append(PlayLogFormat::ChunkKind::Header, 0, json::to_cbor(header));
+    append(PlayLogFormat::ChunkKind::Frames, 1, items);
+    append(PlayLogFormat::ChunkKind::End, 2, json::to_cbor(end));
+    return log;
+}
+
+Bytes LogOf(const json& items, const json& frames = 1) {
+    return LogOf(json::to_cbor(items), {{"frames", frames}, {"end", {{"wallet", 0}}}});
+}
+
+TEST(PlayLogItemsTest, ALogPutTogetherItemByItemReadsBack) {
+    const json items = {0.5, json::array({2, 540, 960}), nullptr};
+    const Result<PlayLog> read = ReadPlayLog(LogOf(items, 2), "put-together.lbplay", kVersion);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->frameCount(), 2);
+}
+
+struct DamagedItem {
+    const char* name;
+    json item;         ///< the second item of frame 1
+    const char* says;  ///< what the refusal says is wrong
+};
+
+class PlayLogDamagedItemTest : public ::testing::TestWithParam<DamagedItem> {};
+
+TEST_P(PlayLogDamagedItemTest, IsRefusedNamingItsFrameAndWhatIsWrong) {
+    const json items = {0.25, json::array({5, "http://127.0.0.1:1/health"}), GetParam().item};
+    const Result<PlayLog> read = ReadPlayLog(LogOf(items), "hand-edited.lbplay", kVersion);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, static_cast<int>(PlayLogProblem::Damaged));
+    const std::string& message = read.error().message;
+    EXPECT_NE(
+        message.find("hand-edited.lbplay is refused: it is damaged (entry 2 of frame 1 is not one this build writes"),
+        std::string::npos)
+        << message;
+    EXPECT_NE(message.find(GetParam().says), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlayLogDamagedItemTest,
+    ::testing::Values(
+        DamagedItem{"TextWhereANumberBelongs",
+                    {2, "540", 960},
+                    "a screen size: width is \"540\", expected a whole number from 1 to 65535"},
+        DamagedItem{"NumberWhereTextBelongs", {3, 7, "{}"}, "a backend call: call name is 7, expected a string"},
+        DamagedItem{"FlagWhereANumberBelongs", {2, true, 960}, "width is true, expected a whole number"},
+        DamagedItem{"NumberWhereAFlagBelongs", {7, 1}, "an advert-ready answer: answer is 1, expected true or false"},
+        DamagedItem{"BeyondItsRange", {2, 540, 70000}, "height is 70000, expected a whole number from 1 to 65535"},
+        DamagedItem{"FarBeyondAnyInteger", {2, 1e300, 960}, "width is 1e+300"},
+        DamagedItem{"AFraction", {4, 1.5, "{}"}, "call number is 1.5"},
+        DamagedItem{"NegativeCount",
+                    {4, -1, "{}"},
+                    "a backend reply: call number is -1, expected a whole number from 0 to 4294967295"},
+        DamagedItem{"CountBeyond32Bits", {13, 4294967296ull, 2, "no browser"}, "link number is 4294967296"},
+        DamagedItem{
+            "NegativeHash", {14, -5}, "a checkpoint: body hash is -5, expected a whole number from 0 to 2^64 - 1"},
+        DamagedItem{
+            "ClockBeyond64SignedBits", {11, 18446744073709551615ull}, "change in milliseconds is 18446744073709551615"},
+        DamagedItem{"NaNCoordinate", {1, 0, kNaN, 3.0}, "an input: x is NaN, expected a number"},
+        DamagedItem{"InfiniteCountdown", {8, true, "Tea", "Scones", kInfinity}, "countdown is infinity"},
+        DamagedItem{"RevenueNaN",
+                    {10, 8, "unit", {"unit", "REWARDED", "house", "", "", "c", kNaN, "exact"}, {"reward", 1}},
+                    "an ad SDK event: revenue is NaN"},
+        DamagedItem{"KeyCodeUnknown", {1, 3, 9999}, "key code is 9999"},
+        DamagedItem{"EventKindUnknown", {1, 7, 1.0, 2.0}, "event kind is 7, expected a whole number from 0 to 4"},
+        DamagedItem{"KindUnknown", {99}, "an entry: its kind is 99, expected a whole number from 1 to 14"},
+        DamagedItem{"NotAnArray", "tap", "an entry: it is \"tap\", expected an array"},
+        DamagedItem{"Empty", json::array(), "an entry: its kind is missing: it ends after 0 members"},
+        DamagedItem{"MemberMissing", {6, 0, true, 200}, "a web reply: body is missing: it ends after 4 members"},
+        DamagedItem{"NestedMemberMissing",
+                    {10, 8, "unit", {"unit", "REWARDED", "house", "", "", "c", 0.01}, {"reward", 1}},
+                    "revenue precision is missing: it ends after 7 members"},
+        DamagedItem{"NestedNotAnArray",
+                    {10, 1, "unit", "info", json::array()},
+                    "advert information is \"info\", expected an array"},
+        DamagedItem{"MemberTooMany", {7, true, true}, "an advert-ready answer: it has 3 members, expected 2"}),
+    [](const ::testing::TestParamInfo<DamagedItem>& info) { return std::string(info.param.name); });
+
+struct DamagedFraming {
+    const char* name;
+    json items;   ///< the chunk of frames
+    json frames;  ///< what the end record counts
+    const char* says;
+};
+
+class PlayLogDamagedFramingTest : public ::testing::TestWithParam<DamagedFraming> {};
+
+TEST_P(PlayLogDamagedFramingTest, IsRefusedSayingWhatIsWrong) {
+    const Result<PlayLog> read =
+        ReadPlayLog(LogOf(GetParam().items, GetParam().frames), "hand-edited.lbplay", kVersion);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, static_cast<int>(PlayLogProblem::Damaged));
+    EXPECT_NE(read.error().message.find(GetParam().says), std::string::npos) << read.error().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PlayLogDamagedFramingTest,
+    ::testing::Values(
+        DamagedFraming{"LengthNaN", {0.5, kNaN}, 2, "frame 2 is NaN seconds long, expected a number from 0 to 3600"},
+        DamagedFraming{"LengthNegative", {-0.5}, 1, "frame 1 is -0.5 seconds long"},
+        DamagedFraming{"LengthOfHours", {7200}, 1, "frame 1 is 7200 seconds long"},
+        DamagedFraming{"FirstFrameWithoutLength", {nullptr}, 1, "its first frame has no length"},
+        DamagedFraming{"FramesNotAList", {{"frame", 1}}, 1, "a chunk of frames holds no list"},
+        DamagedFraming{"EntryBeforeTheFirstFrame", {{2, 0, 960}}, 0, "entry 1 of the time before the first frame"},
+        DamagedFraming{"EndCountAsText", {0.5}, "1", "its end record counts \"1\" frames, it holds 1"},
+        DamagedFraming{"EndCountNegative", {0.5}, -1, "its end record counts -1 frames"},
+        DamagedFraming{"EndCountFarTooLarge", {0.5}, 1e300, "its end record counts 1e+300 frames"}),
+    [](const ::testing::TestParamInfo<DamagedFraming>& info) { return std::string(info.param.name); });
+
+TEST(PlayLogItemsTest, AChunkThatEndsInsideAnEntryIsRefused) {
+    Bytes items = json::to_cbor(json{0.5, {3, "LoginWithCustomID", "{}"}});
+    items.resize(items.size() - 4);
+    const Result<PlayLog> read = ReadPlayLog(LogOf(items, {{"frames", 1}, {"end", nullptr}}), "cut.lbplay", kVersion);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, static_cast<int>(PlayLogProblem::Damaged));
+    EXPECT_NE(read.error().message.find("chunk 1 is not CBOR"), std::string::npos) << read.error().message;
+}
+
+// The CBOR reader recurses once a level: a million nested lists would overflow the stack.
+TEST(PlayLogItemsTest, AChunkNestedDeeperThanAnyLogIsRefused) {
+    Bytes items(1'000'000, 0x81);  // a list of one item, a million times
+    items.push_back(0x00);
+    const Result<PlayLog> read = ReadPlayLog(LogOf(items, {{"frames", 0}, {"end", nullptr}}), "deep.lbplay", kVersion);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, static_cast<int>(PlayLogProblem::Damaged));
+    EXPECT_NE(read.error().message.find("chunk 1 nests deeper than 64 levels"), std::string::npos)
+        << read.error().message;
+}
+
+// Found by fuzzing: the library's document builder threw on a count beyond what a list can hold.
+TEST(PlayLogItemsTest, AListClaimingMoreItemsThanItsChunkHoldsIsRefused) {
+    const Bytes items = {0x9b, 0x9b, 0x9b, 0x9b, 0x9b, 0x9b, 0x9b, 0x9b, 0x9b, 0x00};  // 0x9b9b9b9b9b9b9b9b items
+    const Result<PlayLog> read = ReadPlayLog(LogOf(items, {{"frames", 0}, {"end", nullptr}}), "huge.lbplay", kVersion);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, static_cast<int>(PlayLogProblem::Damaged));
+    EXPECT_NE(read.error().message.find("chunk 1 is not CBOR"), std::string::npos) << read.error().message;
+}
 
 TEST_F(PlayLogFileTest, EveryCutOfTheFileIsRefused) {
     for (std::size_t size = 0; size < bytes.size(); ++size) {
