@@ -12,6 +12,8 @@
 #include "platform/core/Result.h"
 #include "platform/device/HttpGetter.h"
 
+class CurlMultiWorker;
+
 /// Asynchronous HTTP GET for small documents, such as the connectivity probe's page. One background thread
 /// runs every transfer; each result reaches its callback on the main thread through `MainThreadQueue`, so a
 /// queue must be installed. Only http and https, redirects followed within them (at most five), certificates
@@ -38,8 +40,8 @@ public:
     void Get(std::string_view url, std::chrono::milliseconds timeout, Callback done) override;
 
 private:
-    struct Worker;
-    std::unique_ptr<Worker> worker;
+    const Options options;
+    std::unique_ptr<CurlMultiWorker> worker;
     // Expires when the client goes, so results queued for the main thread find their callback gone.
     std::shared_ptr<int> alive;
 };

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class CurlMultiWorker;
+
 struct HttpPostRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;  ///< may hold secrets: never logged
@@ -39,6 +41,5 @@ public:
     void Post(HttpPostRequest request, Completion done);
 
 private:
-    struct Worker;
-    std::unique_ptr<Worker> worker;
+    std::unique_ptr<CurlMultiWorker> worker;
 };
