@@ -25,6 +25,8 @@
 #include "platform/physics/internal/ContactSolver.h"
 #include "platform/physics/internal/DynamicsWorld.h"
 #include "platform/physics/internal/PhysicsBody.h"
+#include "platform/physics/internal/RestingBodies.h"
+#include "platform/physics/internal/RestingDispatcher.h"
 #include "platform/physics/internal/SweepAndPrune.h"
 
 namespace {
@@ -33,10 +35,6 @@ constexpr float kStep = 1.0f / 60.0f;
 // A pair starts touching within this gap and stays touching while its manifold keeps any point, so a coin
 // resting on the floor reports one enter, not one per jitter.
 constexpr float kEnterDistance = 0.005f;
-// A body still for this long rests even inside an awake pile; something touching it faster than these wakes it.
-constexpr float kRestAfterSeconds = 0.5f;
-constexpr float kWakeSpeed = 0.1f;  // m/s
-constexpr float kWakeSpin = 1.0f;   // rad/s
 
 PhysicsWorld* current = nullptr;
 
@@ -92,12 +90,13 @@ struct PhysicsWorld::Impl {
     PhysicsSettings settings;
     CoinCollisionAlgorithm::Registration coinContacts;  // outlives the dispatcher it is registered with
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    RestingDispatcher dispatcher{&configuration};
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btConstraintSolver> solver;
     DynamicsWorld world;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
+    RestingBodies resting{bodies, dispatcher, world, kStep};
     bool closing = false;  // the scene is being torn down: nothing steps again
     // Bodies and static colliders in the order they asked to join, which makes the older object hear first.
     struct PendingBuild {
@@ -124,7 +123,7 @@ struct PhysicsWorld::Impl {
         if (settings.multipointContacts) configuration.setConvexConvexMultipointIterations();
         if (settings.closedFormCoinContacts) coinContacts.RegisterWith(dispatcher);
         if (settings.tightBroadphase) world.UseTightBounds();
-        if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { WakeDisturbed(); });
+        if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { resting.WakeDisturbed(); });
         layerMasks.fill(0xffffffffu);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = settings.solverIterations;
@@ -221,43 +220,6 @@ struct PhysicsWorld::Impl {
         });
     }
 
-    static bool Disturbs(const PhysicsBody& body) {
-        const btRigidBody* rigid = body.rigid();
-        if (!rigid || body.resting || !rigid->isActive()) return false;
-        return rigid->getLinearVelocity().length2() > kWakeSpeed * kWakeSpeed ||
-               rigid->getAngularVelocity().length2() > kWakeSpin * kWakeSpin;
-    }
-
-    // Before the solver: a resting body that something moving touches joins the solve as a body again, so the
-    // mover hands on its momentum instead of stopping dead as if at a wall.
-    void WakeDisturbed() {
-        ForEachTouchingPair([](PhysicsBody& a, PhysicsBody& b) {
-            if (a.resting && Disturbs(b)) a.Wake();
-            if (b.resting && Disturbs(a)) b.Wake();
-        });
-    }
-
-    // After the step: a still body rests on its own after a while; a resting one that Bullet woke wakes fully.
-    void UpdateResting() {
-        if (!settings.restInsideAwakePiles) return;
-        for (const auto& body : bodies) {
-            if (!body->dynamic()) continue;
-            btRigidBody* rigid = body->rigid();
-            if (body->resting) {
-                if (rigid->getActivationState() != ISLAND_SLEEPING) body->Wake();
-                continue;
-            }
-            if (!rigid->isActive()) continue;
-            const Rigidbody* settings = body->rigidbody.Get();
-            const float linear = settings ? settings->sleepLinearSpeed : 0.0f;
-            const float angular = settings ? settings->sleepAngularSpeed : 0.0f;
-            const bool still = rigid->getLinearVelocity().length2() < linear * linear &&
-                               rigid->getAngularVelocity().length2() < angular * angular;
-            body->stillSeconds = still ? body->stillSeconds + kStep : 0.0f;
-            if (body->stillSeconds >= kRestAfterSeconds) body->Rest();
-        }
-    }
-
     PhysicsBody& AddRecord(std::unique_ptr<PhysicsBody> body) {
         body->serial = nextSerial++;
         body->index = bodies.size();
@@ -267,7 +229,11 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveRecord(PhysicsBody& body) {
-        if (!closing) WakeTouching(body);
+        if (!closing) {
+            WakeTouching(body);
+            resting.ForgetCarrier(body);
+            if (body.carrier) body.Wake();
+        }
         RemoveFromWorld(body);
         const std::size_t index = body.index;
         std::swap(bodies[index], bodies.back());
@@ -428,6 +394,7 @@ struct PhysicsWorld::Impl {
             const Transform& transform = object->transform();
             btRigidBody* rigid = body->rigid();
             if (body->kinematic) {
+                body->lastPose = rigid->getWorldTransform();
                 rigid->setWorldTransform(PoseOf(transform));
                 continue;
             }
@@ -449,7 +416,7 @@ struct PhysicsWorld::Impl {
 
     void WriteBack() {
         for (const auto& body : bodies) {
-            if (body->kinematic || !body->object->isActive()) continue;
+            if (body->kinematic || (!body->object->isActive() && !body->carrier)) continue;
             btRigidBody* rigid = body->rigid();
             GameObject* object = body->owner.Get();
             if (!rigid || !object) continue;
@@ -582,11 +549,12 @@ void PhysicsWorld::Simulate() {
 void PhysicsWorld::Step() {
     impl->BuildPending();
     impl->SyncFromTransforms();
+    if (impl->settings.restInsideAwakePiles) impl->resting.Carry();
     impl->world.stepSimulation(kStep, 0, kStep);
     impl->world.ReleasePredictiveContacts();
     ++impl->steps;
     impl->WriteBack();
-    impl->UpdateResting();
+    if (impl->settings.restInsideAwakePiles) impl->resting.Update();
     const std::vector<NewContact> contacts = impl->FindNewContacts();
     for (const NewContact& contact : contacts) {
         Impl::Deliver(contact, true);

@@ -33,18 +33,42 @@ struct PhysicsBody {
     float stillSeconds = 0.0f;
     bool resting = false;
 
+    // A body still relative to a moving kinematic body it lies on (or on what rests on one) rests carried by it:
+    // moved by the carrier's motion each step, and seen by the solver as a body moving with it.
+    PhysicsBody* carrier = nullptr;
+    PhysicsBody* stillBeside = nullptr;  // the carrier stillSeconds counts against; null for the world
+    btTransform stillOnCarrier = btTransform::getIdentity();  // where it lay on that carrier when the count began
+    btTransform lastPose = btTransform::getIdentity();  // a kinematic body's pose before this step moved it
+
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     bool dynamic() const { return rigid() && !kinematic; }
 
-    void Rest() {
+    /// Held still in the world, or carried by `carriedBy`.
+    void Rest(PhysicsBody* carriedBy = nullptr) {
         btRigidBody* body = rigid();
-        body->setLinearVelocity(btVector3(0, 0, 0));
-        body->setAngularVelocity(btVector3(0, 0, 0));
         body->setMassProps(0.0f, btVector3(0, 0, 0));
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         body->updateInertiaTensor();
         body->setActivationState(ISLAND_SLEEPING);
         resting = true;
+        if (carriedBy) {
+            // Kinematic, so what touches it meets its carrier's speed rather than a fixed post.
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            carrier = carriedBy;
+            const btRigidBody& moving = *carriedBy->rigid();
+            body->setLinearVelocity(SpeedOnCarrier(moving.getLinearVelocity(), moving.getAngularVelocity()));
+            body->setAngularVelocity(moving.getAngularVelocity());
+        } else {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+
+    /// How fast a carried body moves where it is, its carrier moving at `linear` and turning at `angular`.
+    btVector3 SpeedOnCarrier(const btVector3& linear, const btVector3& angular) const {
+        const btVector3 offset =
+            object->getWorldTransform().getOrigin() - carrier->object->getWorldTransform().getOrigin();
+        return linear + angular.cross(offset);
     }
 
     /// Also the way to wake a body that Bullet put to sleep with its island.
@@ -52,9 +76,11 @@ struct PhysicsBody {
         btRigidBody* body = rigid();
         if (resting) {
             body->setMassProps(mass, localInertia);
-            body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+            body->setCollisionFlags(body->getCollisionFlags() &
+                                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
             body->updateInertiaTensor();
             resting = false;
+            carrier = nullptr;
         }
         stillSeconds = 0.0f;
         body->activate(true);
