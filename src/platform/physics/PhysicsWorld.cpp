@@ -123,7 +123,7 @@ struct PhysicsWorld::Impl {
         if (settings.multipointContacts) configuration.setConvexConvexMultipointIterations();
         if (settings.closedFormCoinContacts) coinContacts.RegisterWith(dispatcher);
         if (settings.tightBroadphase) world.UseTightBounds();
-        if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { resting.WakeDisturbed(); });
+        if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { resting.LookAtContacts(); });
         layerMasks.fill(0xffffffffu);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = settings.solverIterations;
@@ -224,6 +224,7 @@ struct PhysicsWorld::Impl {
         body->serial = nextSerial++;
         body->index = bodies.size();
         body->object->setUserPointer(body.get());
+        body->object->setUserIndex(static_cast<int>(body->index));
         bodies.push_back(std::move(body));
         return *bodies.back();
     }
@@ -238,6 +239,7 @@ struct PhysicsWorld::Impl {
         const std::size_t index = body.index;
         std::swap(bodies[index], bodies.back());
         bodies[index]->index = index;
+        bodies[index]->object->setUserIndex(static_cast<int>(index));
         bodies.pop_back();
     }
 

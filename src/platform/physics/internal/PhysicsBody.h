@@ -22,7 +22,7 @@ struct PhysicsBody {
     Handle<Collider> staticCollider;
     std::uint32_t serial = 0;        // creation order: the deterministic order of collision enters
     std::uint32_t syncedVersion = 0; // Transform pose version last written or read
-    std::size_t index = 0;           // in Impl::bodies
+    std::size_t index = 0;           // in Impl::bodies, and the object's user index
     bool kinematic = false;
     bool compound = false;  // several parts, so several manifolds with one other body
 
@@ -39,6 +39,8 @@ struct PhysicsBody {
     PhysicsBody* stillBeside = nullptr;  // the carrier stillSeconds counts against; null for the world
     btTransform stillOnCarrier = btTransform::getIdentity();  // where it lay on that carrier when the count began
     btTransform lastPose = btTransform::getIdentity();  // a kinematic body's pose before this step moved it
+    btVector3 stepLinear{0, 0, 0};                       // and its speeds over this step
+    btVector3 stepAngular{0, 0, 0};
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
     bool dynamic() const { return rigid() && !kinematic; }

@@ -59,20 +59,6 @@ RestingBodies::RestingBodies(const std::vector<std::unique_ptr<PhysicsBody>>& bo
                              DynamicsWorld& world, float step)
     : bodies(bodies), dispatcher(dispatcher), world(world), step(step) {}
 
-// Calls `visit(a, b, aAbove)` for the two bodies of every manifold that holds contact points, with how much
-// their first contact faces up into a.
-template <typename Visit>
-void RestingBodies::ForEachContact(Visit&& visit) {
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-        if (manifold->getNumContacts() == 0) continue;
-        // Bullet's normal points from body 1 towards body 0.
-        visit(BodyOf(manifold->getBody0()), BodyOf(manifold->getBody1()),
-              manifold->getContactPoint(0).m_normalWorldOnB.y());
-    }
-}
-
 // Whether friction can hold a carried body through its carrier's change of speed this step: a turn that is too
 // sharp makes it slide (or, dropping faster than it falls, leave), as a loose body would.
 bool RestingBodies::Grips(const PhysicsBody& body, const btVector3& speedChange) const {
@@ -89,15 +75,19 @@ bool RestingBodies::Grips(const PhysicsBody& body, const btVector3& speedChange)
 
 void RestingBodies::Carry() {
     for (const auto& body : bodies) {
+        if (body->kinematic) {
+            btTransformUtil::calculateVelocity(body->lastPose, body->object->getWorldTransform(), step,
+                                               body->stepLinear, body->stepAngular);
+        }
+    }
+    for (const auto& body : bodies) {
         const PhysicsBody* carrier = body->carrier;
         if (!carrier) continue;
         const btTransform& now = carrier->object->getWorldTransform();
-        btVector3 linear, angular;
-        btTransformUtil::calculateVelocity(carrier->lastPose, now, step, linear, angular);
         btRigidBody* rigid = body->rigid();
         const btTransform before = rigid->getWorldTransform();
         rigid->setWorldTransform(now * carrier->lastPose.inverseTimes(before));
-        const btVector3 speed = body->SpeedOnCarrier(linear, angular);
+        const btVector3 speed = body->SpeedOnCarrier(carrier->stepLinear, carrier->stepAngular);
         if (!Grips(*body, speed - rigid->getLinearVelocity())) {
             rigid->setWorldTransform(before);
             body->Wake();  // at the speed it had, where it was: it slides from there
@@ -105,7 +95,7 @@ void RestingBodies::Carry() {
         }
         rigid->setInterpolationWorldTransform(rigid->getWorldTransform());
         rigid->setLinearVelocity(speed);
-        rigid->setAngularVelocity(angular);
+        rigid->setAngularVelocity(carrier->stepAngular);
         world.UpdateBounds(*body->object);
     }
 }
@@ -123,17 +113,39 @@ void RestingBodies::ForgetCarrier(const PhysicsBody& carrier) {
 
 // A resting body that something moving touches joins the solve as a body again, so the mover hands on its
 // momentum instead of stopping dead as if at a wall. A carried body also wakes when it meets anything that does
-// not move with it (it would be carried into it), and when nothing moving with it lies under it any more.
-void RestingBodies::WakeDisturbed() {
-    supported.assign(bodies.size(), false);
-    ForEachContact([this](PhysicsBody& a, PhysicsBody& b, float aAbove) {
+// not move with it (it would be carried into it), and when nothing moving with it lies under it any more. The
+// same look at the contacts notes what each awake body touches, for Update.
+void RestingBodies::LookAtContacts() {
+    const std::size_t count = bodies.size();
+    supported.assign(count, false);
+    surroundings.assign(count, {});
+    // Most pairs in a pile are two loose bodies, neither still: nothing to wake, nothing to tell each other.
+    // Which bodies are loose is read from one array, not from the bodies of every pair.
+    loose.resize(count);
+    for (const auto& body : bodies) loose[body->index] = Awake(*body) && body->stillSeconds == 0.0f;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (loose[static_cast<std::size_t>(object0->getUserIndex())] &&
+            loose[static_cast<std::size_t>(object1->getUserIndex())]) {
+            continue;
+        }
+        PhysicsBody& a = BodyOf(object0);
+        PhysicsBody& b = BodyOf(object1);
+        const float aAbove = manifold->getContactPoint(0).m_normalWorldOnB.y();  // Bullet's points from b to a
         const bool aStill = a.resting || Asleep(a);
         const bool bStill = b.resting || Asleep(b);
-        if (!aStill && !bStill) return;
-        const bool movingApart = a.resting ? Disturbs(b, a) : Disturbs(a, b);
-        if (aStill) WakeIfDisturbed(a, b, movingApart, aAbove);
-        if (bStill) WakeIfDisturbed(b, a, movingApart, -aAbove);
-    });
+        if (aStill || bStill) {
+            const bool movingApart = a.resting ? Disturbs(b, a) : Disturbs(a, b);
+            if (aStill) WakeIfDisturbed(a, b, movingApart, aAbove);
+            if (bStill) WakeIfDisturbed(b, a, movingApart, -aAbove);
+        }
+        LookAround(a, b, aAbove);
+        LookAround(b, a, -aAbove);
+    }
     for (const auto& body : bodies) {
         if (body->carrier && !supported[body->index]) body->Wake();
     }
@@ -175,8 +187,7 @@ void RestingBodies::LookAround(const PhysicsBody& self, PhysicsBody& other, floa
 PhysicsBody* RestingBodies::CarrierToRestOn(const PhysicsBody& body) const {
     const Surroundings& around = surroundings[body.index];
     if (around.touchesFixed || around.carriedByTwo || !around.liesOnCarried) return nullptr;
-    const btVector3 up = -world.getGravity().normalized();
-    if (std::fabs(body.object->getWorldTransform().getBasis().getColumn(1).dot(up)) < kLiesOn) return nullptr;
+    if (std::fabs(body.object->getWorldTransform().getBasis().getColumn(1).y()) < kLiesOn) return nullptr;
     return around.carrier;
 }
 
@@ -217,11 +228,6 @@ void RestingBodies::CountStillOn(PhysicsBody& body, PhysicsBody& carrier) const 
 
 // A resting body that Bullet woke wakes fully.
 void RestingBodies::Update() {
-    surroundings.assign(bodies.size(), {});
-    ForEachContact([this](PhysicsBody& a, PhysicsBody& b, float aAbove) {
-        LookAround(a, b, aAbove);
-        LookAround(b, a, -aAbove);
-    });
     for (const auto& body : bodies) {
         if (!body->dynamic()) continue;
         btRigidBody* rigid = body->rigid();

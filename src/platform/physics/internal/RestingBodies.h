@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,8 @@ public:
     /// Before the step, once the kinematic bodies are where it takes them: what they carry goes with them.
     void Carry();
     /// Between finding the step's contacts and solving them.
-    void WakeDisturbed();
-    /// After the step: bodies still for a while rest.
+    void LookAtContacts();
+    /// After the step: bodies still for a while rest (by what LookAtContacts saw them touch).
     void Update();
     /// Before `carrier` leaves the world (or is rebuilt): what it carries settles on its own again.
     void ForgetCarrier(const PhysicsBody& carrier);
@@ -35,8 +36,6 @@ private:
         bool liesOnCarried = false;      // something moving with that carrier is under it
     };
 
-    template <typename Visit>
-    void ForEachContact(Visit&& visit);
     void WakeIfDisturbed(PhysicsBody& self, PhysicsBody& other, bool movingApart, float selfAbove);
     bool Grips(const PhysicsBody& body, const btVector3& speedChange) const;
     void LookAround(const PhysicsBody& self, PhysicsBody& other, float selfAbove);
@@ -50,4 +49,5 @@ private:
     float step;
     std::vector<Surroundings> surroundings;  // by body index
     std::vector<bool> supported;             // by body index: a carried body lies on something moving with it
+    std::vector<std::uint8_t> loose;         // by body index: awake and not still (Bullet's user index)
 };
