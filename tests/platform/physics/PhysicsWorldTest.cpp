@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,6 +316,49 @@ TEST_P(CoinOnASlope, FrictionHoldsBelowItsAngleAndGivesWayAbove) {
 INSTANTIATE_TEST_SUITE_P(Angles, CoinOnASlope,
                          testing::Values(SlopeCase{10.0f, false, "Ten"}, SlopeCase{22.0f, false, "TwentyTwo"},
                                          SlopeCase{32.0f, true, "ThirtyTwo"}, SlopeCase{45.0f, true, "FortyFive"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LeanCase {
+    float degrees;  // from upright
+    bool holds;
+    const char* name;
+};
+
+class CoinLeaningOnAWall : public PhysicsTest, public testing::WithParamInterface<LeanCase> {};
+
+TEST_P(CoinLeaningOnAWall, FrictionHoldsItUpToTheLadderAngleAndNoFurther) {
+    // A coin stood on the floor with its top rim against a wall, friction 0.5 at both ends, is a ladder: with the
+    // coin's rounded rim taken into the lever arms it stays up while it leans less than about 58 degrees from
+    // upright, and slides down flat beyond that. Piles rightly keep coins leaning on one another below that angle.
+    const float bodyFriction = std::sqrt(0.5f);
+    GameObject* floor = Floor();
+    floor->GetComponent<BoxCollider>()->friction = bodyFriction;
+    GameObject* wall = scene.CreateObject("wall");
+    wall->transform().SetPosition({-0.1f, 1, 0});
+    BoxCollider* face = wall->AddComponent<BoxCollider>();
+    face->size = {0.2f, 2, 4};
+    face->friction = bodyFriction;
+    const float lean = glm::radians(GetParam().degrees);
+    // Its face tipped back from upright by the lean, its top rim against the wall and its bottom rim on the floor.
+    constexpr float kCore = 0.22f;
+    constexpr float kRounding = 0.03f;
+    GameObject* coin =
+        Coin("coin", {kCore * std::sin(lean) + kRounding + 0.002f, kCore * std::cos(lean) + kRounding + 0.002f, 0});
+    coin->transform().SetRotation(glm::angleAxis(lean - glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    coin->GetComponent<CylinderCollider>()->friction = bodyFriction;
+    Run(3.0f);
+    const float leanNow = glm::degrees(std::asin(std::min(std::fabs(coin->transform().up().y), 1.0f)));
+    if (GetParam().holds) {
+        EXPECT_NEAR(leanNow, GetParam().degrees, 3.0f) << "still leaning on the wall";
+    } else {
+        EXPECT_GT(leanNow, 85.0f) << "slid down and lies flat";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, CoinLeaningOnAWall,
+                         testing::Values(LeanCase{30.0f, true, "Thirty"}, LeanCase{50.0f, true, "Fifty"},
+                                         LeanCase{55.0f, true, "FiftyFive"}, LeanCase{61.0f, false, "SixtyOne"},
+                                         LeanCase{70.0f, false, "Seventy"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ManyCoinsRestOnOneMovableBody) {

@@ -271,13 +271,21 @@ void ContactBatch::WarmStart(BodyVelocity* velocities) const {
 void ContactBatch::SolveVelocities(BodyVelocity* velocities) {
     LaneBodies bodies = GatherBodies(velocities, a, b);
 
-    // Twist about the normal and sliding at the centre, both held by the manifold's current normal impulses.
+    // Non-penetration first, so the friction after it is held by what the points carry in this pass rather than
+    // in the last one; piles leave fewer coins standing on their rims.
+    const Lanes zero{};
     Lanes normalImpulse{};
     Lanes twistLimit{};
     for (int i = 0; i < pointCount; ++i) {
-        normalImpulse += points[static_cast<std::size_t>(i)].impulse;
-        twistLimit += points[static_cast<std::size_t>(i)].impulse * points[static_cast<std::size_t>(i)].lever;
+        LanePoint& point = points[static_cast<std::size_t>(i)];
+        const Lanes impulse = Max(point.impulse + (point.target - Speed(point.row, bodies)) * point.row.inverseK, zero);
+        Push(point.row, inverseMassA, inverseMassB, impulse - point.impulse, bodies);
+        point.impulse = impulse;
+        normalImpulse += impulse;
+        twistLimit += impulse * point.lever;
     }
+
+    // Twist about the normal and sliding at the centre, both held by the manifold's normal impulses.
     twistLimit *= friction;
     const Lanes spin = Dot(normal, bodies.angularA - bodies.angularB);
     const Lanes twist = Max(Min(twistImpulse - spin * twistInverseK, twistLimit), -twistLimit);
@@ -301,14 +309,6 @@ void ContactBatch::SolveVelocities(BodyVelocity* velocities) {
     Push(tangent2, inverseMassA, inverseMassB, impulse2 - tangentImpulse2, bodies);
     tangentImpulse1 = impulse1;
     tangentImpulse2 = impulse2;
-
-    const Lanes zero{};
-    for (int i = 0; i < pointCount; ++i) {
-        LanePoint& point = points[static_cast<std::size_t>(i)];
-        const Lanes impulse = Max(point.impulse + (point.target - Speed(point.row, bodies)) * point.row.inverseK, zero);
-        Push(point.row, inverseMassA, inverseMassB, impulse - point.impulse, bodies);
-        point.impulse = impulse;
-    }
     ScatterBodies(velocities, a, b, bodies);
 }
 

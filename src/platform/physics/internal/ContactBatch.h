@@ -31,7 +31,7 @@ public:
     void Load(int lane, btPersistentManifold& manifold, int a, int b, const Setup& setup);
     /// Applies the impulses the lanes start from.
     void WarmStart(BodyVelocity* velocities) const;
-    /// One pass of friction, then non-penetration.
+    /// One pass of non-penetration, then friction held by the normal impulses just found.
     void SolveVelocities(BodyVelocity* velocities);
     /// One pass pushing penetrating points apart, on the pseudo velocities that move bodies without speed.
     void SolvePositions(BodyVelocity* pushVelocities);
