@@ -73,6 +73,37 @@ TEST_F(PhysicsTest, CoinFallsAndRestsFlatOnTheFloor) {
     EXPECT_TRUE(coin->GetComponent<Rigidbody>()->IsSleeping());
 }
 
+// A body rests once it stays where it lies, not merely once it is slow: a coin on ice set gliding slower than its
+// sleeping speed (0.08 m/s) is not frozen mid-glide.
+struct SlowGlide {
+    const char* name;
+    glm::vec3 velocity;  // m/s
+};
+
+class SlowGlides : public PhysicsTest, public testing::WithParamInterface<SlowGlide> {};
+
+TEST_P(SlowGlides, AreNotFrozenHalfwayByRest) {
+    Floor()->GetComponent<BoxCollider>()->friction = 0.0f;
+    GameObject* coin = Coin("coin", {0, 0.03f, 0});
+    coin->GetComponent<CylinderCollider>()->friction = 0.0f;
+    Run(0.5f);  // it lands and settles on the ice
+    Rigidbody* body = coin->GetComponent<Rigidbody>();
+    body->SetVelocity(GetParam().velocity);
+    const glm::vec3 start = coin->transform().position();
+    // Within the time Bullet's own sleeping lets a lone body keep moving below its sleeping speeds (2 s).
+    constexpr float kSeconds = 1.5f;
+    Run(kSeconds);
+
+    EXPECT_FALSE(body->IsSleeping());
+    const glm::vec3 expected = GetParam().velocity * kSeconds;
+    EXPECT_NEAR(coin->transform().position().x - start.x, expected.x, 0.01f);
+    EXPECT_NEAR(coin->transform().position().z - start.z, expected.z, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowSleepingSpeed, SlowGlides,
+                         testing::Values(SlowGlide{"Glide", {0.05f, 0, 0}}, SlowGlide{"Creep", {0, 0, 0.02f}}),
+                         [](const testing::TestParamInfo<SlowGlide>& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, RestingCoinWakesWhenSomethingMovingHitsIt) {
     Floor();
     GameObject* resting = Coin("resting", {0, 0.03f, 0});

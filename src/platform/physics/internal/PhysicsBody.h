@@ -37,7 +37,7 @@ struct PhysicsBody {
     // moved by the carrier's motion each step, and seen by the solver as a body moving with it.
     PhysicsBody* carrier = nullptr;
     PhysicsBody* stillBeside = nullptr;  // the carrier stillSeconds counts against; null for the world
-    btTransform stillOnCarrier = btTransform::getIdentity();  // where it lay on that carrier when the count began
+    btTransform stillPose = btTransform::getIdentity();  // where it lay when the count began, on that carrier or not
     btTransform lastPose = btTransform::getIdentity();  // a kinematic body's pose before this step moved it
     btVector3 stepLinear{0, 0, 0};                       // and its speeds over this step
     btVector3 stepAngular{0, 0, 0};

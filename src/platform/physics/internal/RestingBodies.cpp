@@ -1,5 +1,6 @@
 #include "platform/physics/internal/RestingBodies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <LinearMath/btTransformUtil.h>
@@ -20,8 +21,10 @@ constexpr float kCarriedRestAfterSeconds = 0.25f;
 constexpr float kCarriedWakeSpeed = 0.15f;  // m/s
 // A body lies on another where their contact faces up by at least this much (60 degrees from vertical).
 constexpr float kLiesOn = 0.5f;
-// A body riding on a carrier counts as still while it stays this close to where it lay on it: 2 mm, 2 degrees
-// (the trace of a turn by 2 degrees is 1 + 2 cos 2°).
+// A body tilted less than this (10 degrees) lies flat enough to rest where it jitters in place.
+constexpr float kLiesFlat = 0.985f;
+// A body counts as still while it stays this close to where it lay when the count began (on its carrier, if it
+// rides one): 2 mm, 2 degrees (the trace of a turn by 2 degrees is 1 + 2 cos 2°).
 constexpr float kStillDrift = 0.002f;  // m
 constexpr float kStillTrace = 2.99878f;
 
@@ -52,6 +55,14 @@ bool Disturbs(const PhysicsBody& moving, const PhysicsBody& still) {
 
 // The carrier a body moves with: a kinematic body itself, a carried body its carrier; null for the world.
 PhysicsBody* CarrierOf(PhysicsBody& body) { return body.kinematic ? &body : body.carrier; }
+
+// Whether a body still lies within the drift and turn of a count from where it lay when the count began.
+bool StayedAt(const btTransform& then, const btTransform& now) {
+    const btMatrix3x3& a = then.getBasis();
+    const btMatrix3x3& b = now.getBasis();
+    return (now.getOrigin() - then.getOrigin()).length2() < kStillDrift * kStillDrift &&
+           a[0].dot(b[0]) + a[1].dot(b[1]) + a[2].dot(b[2]) > kStillTrace;
+}
 
 }  // namespace
 
@@ -191,38 +202,44 @@ PhysicsBody* RestingBodies::CarrierToRestOn(const PhysicsBody& body) const {
     return around.carrier;
 }
 
-// Still in the world: slower than its sleeping speeds.
+// Still in the world: slower than would wake a resting neighbour (or than its own sleeping speeds, if higher), and
+// where it lies has not moved since the count began. A deep pile jitters about its sleeping speeds without going
+// anywhere, so its speed alone would seldom tell; and a body gliding slowly along is not stopped mid-glide. A tilted
+// body must also be slower than its sleeping speeds: the shaking pile is left to topple it flat.
 void RestingBodies::CountStillInTheWorld(PhysicsBody& body) const {
     const btRigidBody& rigid = *body.rigid();
     const Rigidbody* settings = body.rigidbody.Get();
-    const float linear = settings ? settings->sleepLinearSpeed : 0.0f;
-    const float angular = settings ? settings->sleepAngularSpeed : 0.0f;
-    const bool still = rigid.getLinearVelocity().length2() < linear * linear &&
-                       rigid.getAngularVelocity().length2() < angular * angular;
+    const bool tilted = std::fabs(rigid.getWorldTransform().getBasis().getColumn(1).y()) < kLiesFlat;
+    const float sleepLinear = settings ? settings->sleepLinearSpeed : 0.0f;
+    const float sleepAngular = settings ? settings->sleepAngularSpeed : 0.0f;
+    const float linear = tilted ? sleepLinear : std::max(kWakeSpeed, sleepLinear);
+    const float angular = tilted ? sleepAngular : std::max(kWakeSpin, sleepAngular);
+    const bool slow = rigid.getLinearVelocity().length2() < linear * linear &&
+                      rigid.getAngularVelocity().length2() < angular * angular;
+    const btTransform& pose = rigid.getWorldTransform();
+    const bool counting = body.stillSeconds > 0.0f && !body.stillBeside;
     body.stillBeside = nullptr;
-    body.stillSeconds = still ? body.stillSeconds + step : 0.0f;
+    if (slow && counting && StayedAt(body.stillPose, pose)) {
+        body.stillSeconds += step;
+        return;
+    }
+    body.stillPose = pose;
+    body.stillSeconds = slow ? step : 0.0f;
 }
 
-// Still on a carrier: where it lies on it has not moved since the count began. A pile riding on a moving body
-// jitters at about its sleeping speeds without going anywhere, so its speed alone would seldom tell.
+// Still on a carrier: where it lies on it has not moved since the count began, for the same reason.
 void RestingBodies::CountStillOn(PhysicsBody& body, PhysicsBody& carrier) const {
     const btRigidBody& rigid = *body.rigid();
     const btVector3 centre = rigid.getCenterOfMassPosition();
     const bool slow = (rigid.getLinearVelocity() - SpeedAt(carrier, centre)).length2() < kWakeSpeed * kWakeSpeed &&
                       (rigid.getAngularVelocity() - SpinOf(carrier)).length2() < kWakeSpin * kWakeSpin;
     const btTransform onCarrier = carrier.object->getWorldTransform().inverseTimes(rigid.getWorldTransform());
-    const btMatrix3x3& then = body.stillOnCarrier.getBasis();
-    const btMatrix3x3& now = onCarrier.getBasis();
-    const bool stayed =
-        slow && body.stillBeside == &carrier &&
-        (onCarrier.getOrigin() - body.stillOnCarrier.getOrigin()).length2() < kStillDrift * kStillDrift &&
-        then[0].dot(now[0]) + then[1].dot(now[1]) + then[2].dot(now[2]) > kStillTrace;
-    if (stayed) {
+    if (slow && body.stillBeside == &carrier && StayedAt(body.stillPose, onCarrier)) {
         body.stillSeconds += step;
         return;
     }
     body.stillBeside = slow ? &carrier : nullptr;
-    body.stillOnCarrier = onCarrier;
+    body.stillPose = onCarrier;
     body.stillSeconds = 0.0f;
 }
 
