@@ -59,17 +59,10 @@ void RequireMembers(SettingsReader& object, std::initializer_list<std::string_vi
 // The times of --advert-at and the like, as the command line takes them.
 constexpr NumberRange kGameSeconds{0.0, std::numeric_limits<double>::max()};
 
-// The member as written; null when absent (RequireMembers has said so).
-const json& Written(const json& object, const char* name) {
-    static const json absent;
-    if (!object.is_object()) return absent;
-    const auto found = object.find(name);
-    return found == object.end() ? absent : *found;
-}
-
 // A number, or null for an option not given.
-void OptionalNumber(SettingsReader& options, const json& written, const char* name, std::optional<double>& field) {
-    if (Written(written, name).is_null()) return;
+void OptionalNumber(SettingsReader& options, const char* name, std::optional<double>& field) {
+    const json* written = options.Member(name);
+    if (!written || written->is_null()) return;
     field.emplace();
     options.Number(name, *field, kGameSeconds);
 }
@@ -84,19 +77,19 @@ bool IsPreference(const json& entry) {
            *whole <= std::numeric_limits<int>::max();
 }
 
-void ReadPlayer(SettingsReader& description, const json& run) {
+void ReadPlayer(SettingsReader& description) {
     SettingsReader player = description.Section("player");
     RequireMembers(player, {"preferences", "dataFile"});
     if (!player.status()) return;
-    const json& written = Written(run, "player");
-    const json& preferences = Written(written, "preferences");
+    const json& preferences = *player.Member("preferences");
     player.Require("preferences", preferences.is_array(), "a list of preferences");
     if (!player.status()) return;
     for (const json& entry : preferences) {
         player.Require("preferences", IsPreference(entry), "a list of [name, whole number or text]");
     }
-    const json& data = Written(written, "dataFile");
-    player.Require("dataFile", data.is_null() || data.is_binary(), "the data file's bytes, or null");
+    // Null after a refused preference, when nothing more is read.
+    const json* data = player.Member("dataFile");
+    player.Require("dataFile", data && (data->is_null() || data->is_binary()), "the data file's bytes, or null");
 }
 
 }  // namespace
@@ -140,10 +133,9 @@ Result<Replayed> Read(const json& run, const AppOptions& replay) {
     RequireMembers(options, {"coins", "advertAt", "showerAt", "wallsAt"});
     // -1: the scene's own bed, as without --coins.
     options.Integer("coins", read.options.startCoins, WholeRange{-1, static_cast<std::int64_t>(kMaxRestoredCoins)});
-    const json& writtenOptions = Written(run, "options");
-    OptionalNumber(options, writtenOptions, "advertAt", read.options.advertAt);
-    OptionalNumber(options, writtenOptions, "showerAt", read.options.showerAt);
-    OptionalNumber(options, writtenOptions, "wallsAt", read.options.wallsAt);
+    OptionalNumber(options, "advertAt", read.options.advertAt);
+    OptionalNumber(options, "showerAt", read.options.showerAt);
+    OptionalNumber(options, "wallsAt", read.options.wallsAt);
     SettingsReader settings = description.Section("settings");
     RequireMembers(settings,
                    {"coinSyncSeconds", "storePage", "probe", "terms", "privacy", "applicationId", "rewardedAdUnitId"});
@@ -154,7 +146,7 @@ Result<Replayed> Read(const json& run, const AppOptions& replay) {
     settings.Text("privacy", read.services.store.documents.privacy);
     settings.Text("applicationId", read.services.store.applicationId);
     settings.Text("rewardedAdUnitId", read.services.adverts.rewardedAdUnitId);
-    ReadPlayer(description, run);
+    ReadPlayer(description);
     if (const Status status = description.status(); !status) {
         return Fail(
             static_cast<int>(PlayLogProblem::Damaged),

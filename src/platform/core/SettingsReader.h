@@ -40,6 +40,8 @@ public:
     /// The member as a nested object; an absent one reads as a section without members.
     SettingsReader Section(std::string_view name);
     bool Has(std::string_view name) const;
+    /// The member as written, for a shape the typed reads do not cover; null when absent, or after a failure.
+    const nlohmann::json* Member(std::string_view name) const;
     /// The member names in the order written; none after a failure.
     std::vector<std::string> Names() const;
 
@@ -70,8 +72,6 @@ public:
 private:
     SettingsReader(const nlohmann::json* object, std::string path, std::shared_ptr<std::optional<Error>> failure);
 
-    /// Null when absent, or after a failure.
-    const nlohmann::json* Member(std::string_view name) const;
     std::optional<std::int64_t> ReadInteger(std::string_view name, WholeRange range);
     std::optional<double> ReadNumber(std::string_view name, NumberRange range);
     void Refuse(std::string_view name, std::string_view allowed, Shown shown);
