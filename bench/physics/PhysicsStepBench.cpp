@@ -1,6 +1,7 @@
 // The coin-pusher benchmark scene that physics figures are compared on across engines: a walled floor, a
 // kinematic pusher sweeping 2 m at 0.5 m/s, and N thin coins dropped in a loose grid. 300 settling steps, then
-// 600 timed ones; the counters say whether the pile stayed correct as well as how fast it stepped.
+// 600 timed ones; the counters say whether the pile stayed correct as well as how fast it stepped. `fallen` and
+// `spilled` count the whole run, settling included, as the other engines' figures do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -136,6 +137,10 @@ void RunProtocol(benchmark::State& state, PhysicsSettings settings) {
     for (auto _ : state) {
         PusherScene scene(coinCount, settings);
         for (int step = 0; step < 300; ++step) scene.Step();
+        // What the pile lost and how it lies before the pusher moves, apart from what the strokes do.
+        state.counters["settlingFallen"] = scene.fallen;
+        state.counters["settlingSpilled"] = scene.spilled;
+        state.counters["settledOnRim"] = scene.Count().onRim;
         FrameTimes times(600);
         for (int step = 0; step < 600; ++step) {
             scene.MovePusher(step + 1);
