@@ -1,6 +1,7 @@
 #include "platform/physics/internal/CoinCollisionAlgorithm.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -237,6 +238,12 @@ void CoinCollisionAlgorithm::General(const btCollisionObjectWrapper* body0, cons
         general = std::make_unique<btConvexConvexAlgorithm>(manifold, info, body0, body1, &depthSolver, 3, 3);
     }
     general->processCollision(body0, body1, dispatchInfo, result);
+}
+
+const btPersistentManifold* CoinCollisionAlgorithm::ManifoldInUse(const btCollisionAlgorithm& algorithm) {
+    if (typeid(algorithm) != typeid(CoinCollisionAlgorithm)) return nullptr;
+    const auto& coin = static_cast<const CoinCollisionAlgorithm&>(algorithm);
+    return coin.memory == Memory::Apart ? nullptr : coin.manifold;
 }
 
 void CoinCollisionAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {

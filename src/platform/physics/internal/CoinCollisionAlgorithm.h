@@ -32,6 +32,10 @@ public:
     }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
+    /// The manifold `algorithm` will read when it next runs, if it is a coin pair's that holds one and was not
+    /// proved apart; none otherwise.
+    static const btPersistentManifold* ManifoldInUse(const btCollisionAlgorithm& algorithm);
+
     struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
         explicit CreateFunc(Pair pair) : pair(pair) {}
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
