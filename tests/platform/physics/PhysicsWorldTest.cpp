@@ -392,6 +392,44 @@ INSTANTIATE_TEST_SUITE_P(Angles, CoinLeaningOnAWall,
                                          LeanCase{70.0f, false, "Seventy"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SpinningSlide {
+    const char* name;
+    float turnsPerSlide;  // rim speed of its spin over its sliding speed
+    float shortest;       // distance slid, over v^2 / (2 mu g) of a coin that does not turn
+    float longest;
+};
+
+class CoinSlidingOnTheFloor : public PhysicsTest, public testing::WithParamInterface<SpinningSlide> {};
+
+TEST_P(CoinSlidingOnTheFloor, SlidesFartherWhileItSpins) {
+    // Every point of a face that slides and turns at once slips one way, so friction spends itself on both: a
+    // coin spinning as it slides brakes less and slides farther than one that does not turn, as a spun puck does.
+    const float bodyFriction = std::sqrt(0.5f);
+    Floor()->GetComponent<BoxCollider>()->friction = bodyFriction;
+    GameObject* coin = Coin("coin", {0, 0.03f, 0});
+    coin->GetComponent<CylinderCollider>()->friction = bodyFriction;
+    Run(0.5f);                      // it lands and settles
+    constexpr float kSpeed = 2.0f;  // m/s
+    constexpr float kRadius = 0.25f;
+    Rigidbody* body = coin->GetComponent<Rigidbody>();
+    body->SetVelocity({kSpeed, 0, 0});
+    body->SetAngularVelocity({0, GetParam().turnsPerSlide * kSpeed / kRadius, 0});
+    const glm::vec3 start = coin->transform().position();
+    Run(3.0f);
+
+    const float unturnedSlide = kSpeed * kSpeed / (2.0f * 0.5f * 9.81f);
+    const float slid = glm::length(coin->transform().position() - start) / unturnedSlide;
+    EXPECT_GT(slid, GetParam().shortest);
+    EXPECT_LT(slid, GetParam().longest);
+    EXPECT_LT(glm::length(body->velocity()), 0.01f) << "it has stopped";
+    EXPECT_GT(coin->transform().up().y, 0.99f) << "it lies flat";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, CoinSlidingOnTheFloor,
+                         testing::Values(SpinningSlide{"NotTurning", 0.0f, 0.9f, 1.1f},
+                                         SpinningSlide{"TurningAsFastAsItSlides", 1.0f, 1.2f, 2.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, ManyCoinsRestOnOneMovableBody) {
     // Thirty coins on one tray touch it in thirty manifolds, more than can be solved side by side: they still
     // rest on it, none sinking in.

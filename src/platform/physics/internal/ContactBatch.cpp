@@ -26,6 +26,15 @@ Lanes Dot(const LaneVector& p, const LaneVector& q) { return p.x * q.x + p.y * q
 Lanes Max(Lanes p, Lanes q) { return p > q ? p : q; }
 Lanes Min(Lanes p, Lanes q) { return p < q ? p : q; }
 
+Lanes Sqrt(Lanes p) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Lanes>(_mm_sqrt_ps(reinterpret_cast<__m128>(p)));
+#else
+    for (int lane = 0; lane < kLanes; ++lane) p[lane] = std::sqrt(p[lane]);
+    return p;
+#endif
+}
+
 // One row as it is built, before it joins its lane.
 struct Row {
     btVector3 direction, armA, armB, turnA, turnB;
@@ -288,23 +297,31 @@ void ContactBatch::SolveVelocities(BodyVelocity* velocities) {
     // Twist about the normal and sliding at the centre, both held by the manifold's normal impulses.
     twistLimit *= friction;
     const Lanes spin = Dot(normal, bodies.angularA - bodies.angularB);
-    const Lanes twist = Max(Min(twistImpulse - spin * twistInverseK, twistLimit), -twistLimit);
+    Lanes twist = Max(Min(twistImpulse - spin * twistInverseK, twistLimit), -twistLimit);
     bodies.angularA = bodies.angularA + twistTurnA * (twist - twistImpulse);
     bodies.angularB = bodies.angularB - twistTurnB * (twist - twistImpulse);
-    twistImpulse = twist;
 
-    // Both tangent directions at once, then held inside the friction circle, so sliding has no preferred axis.
+    // Both tangent directions at once, held inside the friction circle, so sliding has no preferred axis.
     const Lanes limit = friction * normalImpulse;
     Lanes impulse1 = tangentImpulse1 - Speed(tangent1, bodies) * tangent1.inverseK;
     Lanes impulse2 = tangentImpulse2 - Speed(tangent2, bodies) * tangent2.inverseK;
+    // Sliding and twisting draw on the same friction: every point of a patch that slides and turns at once
+    // slips one way, so the patch cannot also resist its whole twist. Each is first held to its own limit,
+    // then both inside the ellipse (slide / limit)^2 + (twist / twist limit)^2 <= 1.
+    const Lanes one{1.0f, 1.0f, 1.0f, 1.0f};
+    const Lanes tiny{1e-30f, 1e-30f, 1e-30f, 1e-30f};
     const Lanes squared = impulse1 * impulse1 + impulse2 * impulse2;
-    for (int lane = 0; lane < kLanes; ++lane) {
-        if (squared[lane] > limit[lane] * limit[lane]) {
-            const float scale = limit[lane] / std::sqrt(squared[lane]);
-            impulse1[lane] *= scale;
-            impulse2[lane] *= scale;
-        }
-    }
+    const Lanes circle = Min(limit / Sqrt(Max(squared, tiny)), one);
+    const Lanes slide = squared * circle * circle / Max(limit * limit, tiny);
+    const Lanes turn = twist * twist / Max(twistLimit * twistLimit, tiny);
+    const Lanes shared = one / Sqrt(Max(slide + turn, one));
+    const Lanes appliedTwist = twist;
+    twist *= shared;
+    impulse1 *= circle * shared;
+    impulse2 *= circle * shared;
+    bodies.angularA = bodies.angularA + twistTurnA * (twist - appliedTwist);
+    bodies.angularB = bodies.angularB - twistTurnB * (twist - appliedTwist);
+    twistImpulse = twist;
     Push(tangent1, inverseMassA, inverseMassB, impulse1 - tangentImpulse1, bodies);
     Push(tangent2, inverseMassA, inverseMassB, impulse2 - tangentImpulse2, bodies);
     tangentImpulse1 = impulse1;
