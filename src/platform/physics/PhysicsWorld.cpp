@@ -122,7 +122,10 @@ struct PhysicsWorld::Impl {
         // A body resting on a face needs its whole contact patch at once; one new point per step makes it rock.
         if (settings.multipointContacts) configuration.setConvexConvexMultipointIterations();
         if (settings.closedFormCoinContacts) coinContacts.RegisterWith(dispatcher);
-        if (settings.tightBroadphase) world.UseTightBounds();
+        if (settings.tightBroadphase) {
+            world.UseTightBounds();
+            dispatcher.ReadAhead();  // Bullet as it comes walks its pairs its own way
+        }
         if (settings.restInsideAwakePiles) world.SetBeforeSolve([this] { resting.LookAtContacts(); });
         layerMasks.fill(0xffffffffu);
         world.setGravity(btVector3(0, -9.81f, 0));

@@ -22,8 +22,13 @@ constexpr float kStep = 1.0f / 60.0f;
 class CoinHeap {
 public:
     CoinHeap(int coins, bool ours) {
-        dispatcher = ours ? std::make_unique<RestingDispatcher>(&configuration)
-                          : std::make_unique<btCollisionDispatcher>(&configuration);
+        if (ours) {
+            auto reading = std::make_unique<RestingDispatcher>(&configuration);
+            reading->ReadAhead();
+            dispatcher = std::move(reading);
+        } else {
+            dispatcher = std::make_unique<btCollisionDispatcher>(&configuration);
+        }
         coinContacts.RegisterWith(*dispatcher);
         world = std::make_unique<DynamicsWorld>(dispatcher.get(), &broadphase, &solver, &configuration);
         world->UseTightBounds();

@@ -71,7 +71,7 @@ bool RestingDispatcher::needsCollision(const btCollisionObject* body0, const btC
 // removes a pair), with the pairs ahead fetched.
 void RestingDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
                                                   const btDispatcherInfo& dispatchInfo, btDispatcher* dispatcher) {
-    if (dispatchInfo.m_deterministicOverlappingPairs) {
+    if (!readAhead || dispatchInfo.m_deterministicOverlappingPairs) {
         btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
         return;
     }
